@@ -1,0 +1,70 @@
+#pragma once
+#include "dataset.h"
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// Firebird access over the client library's own API, loaded at run time so
+// that a missing library is a message and not a failed start. A path without
+// "server:" opens the file with the embedded engine.
+struct ConnectionParams {
+    QString database;
+    QString user;
+    QString password;
+    QString role;
+    QString charset = QStringLiteral("WIN1252");
+    QString clientLibrary; // empty: the platform's fbclient
+    int dialect = 3;
+};
+
+namespace FbClient {
+// Maps the suite's library names ("fbclient.dll") to this platform's file.
+QString platformLibraryName(const QString &configured);
+// True when the library loads and has the entry points we use.
+bool available(const QString &library, QString *error = nullptr);
+}
+
+class PreparedStatement;
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void open(const ConnectionParams &params);
+    // Creates a new database file (fails when it exists) and leaves it open.
+    void create(const ConnectionParams &params, int pageSize = 8192);
+    void close();
+    bool isOpen() const;
+    const ConnectionParams &params() const;
+
+    // Runs a statement in its own read-only, read-committed transaction.
+    Dataset query(const QString &sql, const QVariantList &params = {}, const QString &name = QString()) const;
+
+    // Writing is for schema creation and the demo generator only; the
+    // program itself never writes the accounting database.
+    void execute(const QString &sql, const QVariantList &params = {});
+    void beginWrite();
+    void commitWrite();
+    void rollbackWrite();
+    std::unique_ptr<PreparedStatement> prepareWrite(const QString &sql);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+class PreparedStatement {
+public:
+    ~PreparedStatement();
+    void execute(const QVariantList &params);
+
+private:
+    friend class Database;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    PreparedStatement();
+};

@@ -1,0 +1,73 @@
+#include "inifile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+IniFile::IniFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    // The suite writes its files in the Windows code page; accept UTF-8 too.
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromLatin1(bytes);
+    parse(text);
+}
+
+IniFile IniFile::fromText(const QString &text)
+{
+    IniFile ini;
+    ini.parse(text);
+    return ini;
+}
+
+void IniFile::parse(const QString &text)
+{
+    QString section;
+    const QStringList lines = text.split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(u';'))
+            continue;
+        if (t.startsWith(u'[')) {
+            const qsizetype end = t.indexOf(u']');
+            section = (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed().toUpper();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toUpper();
+        const QString k = section + u'\n' + key;
+        if (!m_values.contains(k)) // the first occurrence wins, as on the host
+            m_values.insert(k, line.mid(eq + 1));
+    }
+}
+
+QString IniFile::value(const QString &section, const QString &key, const QString &def) const
+{
+    return m_values.value(section.toUpper() + u'\n' + key.toUpper(), def);
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    return m_values.contains(section.toUpper() + u'\n' + key.toUpper());
+}
+
+QString findFileNoCase(const QString &folder, const QString &name)
+{
+    QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return dir.filePath(name);
+}

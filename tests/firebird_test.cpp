@@ -1,0 +1,85 @@
+#include "errors.h"
+#include "firebird.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+ConnectionParams embedded(const QString &path)
+{
+    ConnectionParams p;
+    p.database = path;
+    p.user = "SYSDBA";
+    return p;
+}
+}
+
+TEST(Firebird, EmbeddedRoundTripKeepsTypesExact)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.create(embedded(dir.filePath("t.fdb")));
+    db.execute("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, VAL NUMERIC(15,2), QTD NUMERIC(18,4),"
+               " NOME VARCHAR(30), COD CHAR(3), D DATE, TS TIMESTAMP, F DOUBLE PRECISION, S SMALLINT,"
+               " B BIGINT, M BLOB SUB_TYPE TEXT)");
+    db.execute("INSERT INTO T VALUES (1, 1234567890123.45, 0.0001, 'Março ção', 'AB', '2017-03-31',"
+               " '2017-03-31 00:00:00', 2.5, 7, 9000000000, 'memorando º')");
+    db.execute("INSERT INTO T (ID, VAL, NOME, D) VALUES (?, ?, ?, ?)",
+               {2, QVariant::fromValue(Decimal(-105, 2)), QString("Água"), QDate(2017, 1, 2)});
+
+    const Dataset ds = db.query("SELECT * FROM T ORDER BY ID");
+    ASSERT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(ds.field(ds.fieldIndex("VAL")).type, FieldType::Decimal);
+    EXPECT_EQ(ds.decimal(0, "VAL"), Decimal(123456789012345, 2));
+    EXPECT_EQ(ds.decimal(0, "VAL").toString(), "1234567890123.45");
+    EXPECT_EQ(ds.decimal(0, "QTD").toString(), "0.0001");
+    EXPECT_EQ(ds.text(0, "NOME"), "Março ção");
+    EXPECT_EQ(ds.text(0, "COD"), "AB "); // fixed-length text is not trimmed
+    EXPECT_EQ(ds.value(0, "D").toDate(), QDate(2017, 3, 31));
+    EXPECT_EQ(ds.value(0, "TS").toDateTime(), QDateTime(QDate(2017, 3, 31), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(ds.number(0, "F"), 2.5);
+    EXPECT_EQ(ds.value(0, "S").toInt(), 7);
+    EXPECT_EQ(ds.value(0, "B").toLongLong(), 9000000000LL);
+    EXPECT_EQ(ds.text(0, "M"), "memorando º");
+    EXPECT_EQ(ds.decimal(1, "VAL").toString(), "-1.05");
+    EXPECT_EQ(ds.text(1, "NOME"), "Água");
+    EXPECT_TRUE(ds.value(1, "QTD").isNull());
+
+    const Dataset p = db.query("SELECT NOME FROM T WHERE D <= ? AND ID = ?", {QDate(2017, 1, 31), 2});
+    ASSERT_EQ(p.rowCount(), 1);
+}
+
+TEST(Firebird, ErrorsKeepServerTextLinesAndCodes)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.create(embedded(dir.filePath("e.fdb")));
+    try {
+        db.query("SELECT * FROM NAO_EXISTE");
+        FAIL() << "no error";
+    } catch (const FirebirdError &e) {
+        EXPECT_TRUE(e.message().contains('\n'));
+        EXPECT_TRUE(e.message().toUpper().contains("TABLE UNKNOWN"));
+        EXPECT_TRUE(e.message().contains("NAO_EXISTE"));
+        EXPECT_EQ(e.sqlCode(), -204);
+        EXPECT_FALSE(e.gdsCodes().isEmpty());
+    }
+}
+
+TEST(Firebird, QueriesAreReadOnly)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.create(embedded(dir.filePath("r.fdb")));
+    db.execute("CREATE TABLE T (ID INTEGER)");
+    EXPECT_THROW(db.query("INSERT INTO T VALUES (1)"), FirebirdError);
+}
+
+TEST(Firebird, MissingFileAndMissingLibraryAreErrors)
+{
+    Database db;
+    EXPECT_THROW(db.open(embedded("/nonexistent/folder/x.fdb")), FirebirdError);
+    QString err;
+    EXPECT_FALSE(FbClient::available("libnao_existe_fbclient.so", &err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_TRUE(FbClient::available("fbclient.dll"));
+}
