@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+// RTF reading and writing on Qt's rich-text document: fonts, sizes, bold,
+// italic, underline, strike-out, super/subscript, text and background
+// colours, paragraph alignment, indents, spacing and background, line
+// breaks, tabs, page breaks, Unicode and Windows-1252 escapes.
+namespace rtf {
+
+// Pixels of the document (96 per inch) to RTF twips and back.
+constexpr double kTwipsPerPixel = 15.0;
+
+enum class ReadStatus {
+    Ok,        // read as written
+    Recovered, // damaged (truncated, unbalanced, too deep): what could be read is in the document
+    Failed     // not RTF, too large or unreadable: the document is left as it was
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Ok;
+    QString message; // for the user, in Portuguese; empty when Ok
+    bool ok() const { return status == ReadStatus::Ok; }
+    bool failed() const { return status == ReadStatus::Failed; }
+};
+
+struct ReadLimits {
+    qsizetype maxBytes = 64 * 1024 * 1024;
+    int maxDepth = 200;
+};
+
+// Replaces the document's contents, unless the result is Failed.
+ReadResult read(const QByteArray &data, QTextDocument *doc, const ReadLimits &limits = {});
+ReadResult readFile(const QString &path, QTextDocument *doc, const ReadLimits &limits = {});
+
+QByteArray write(const QTextDocument *doc);
+// Written through a temporary file renamed over the old one; false and a
+// message (Portuguese) when the file cannot be written.
+bool writeFile(const QTextDocument *doc, const QString &path, QString *error = nullptr);
+
+} // namespace rtf

@@ -1,0 +1,328 @@
+#include "engine/rtf/rtf.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString fixture(const QString &name) { return QStringLiteral(TCECV_FIXTURES_DIR "/rtf/") + name; }
+
+QString expectedText(const QString &base)
+{
+    QFile f(fixture(base + QStringLiteral(".txt")));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << base.toStdString();
+    QString s = QString::fromUtf8(f.readAll());
+    if (s.startsWith(QChar(0xFEFF)))
+        s.remove(0, 1);
+    while (s.endsWith(QLatin1Char('\n')))
+        s.chop(1);
+    return s;
+}
+
+// The whole text of a paragraph, line breaks included, as the .txt writes it.
+QString plain(const QTextDocument &doc) { return doc.toPlainText(); }
+
+// Format of the characters of the first occurrence of `needle`; fails when
+// they do not all share one format.
+QTextCharFormat formatOf(const QTextDocument &doc, const QString &needle)
+{
+    const QTextCursor found = doc.find(needle, 0, QTextDocument::FindCaseSensitively);
+    EXPECT_FALSE(found.isNull()) << needle.toStdString();
+    if (found.isNull())
+        return {};
+    QTextCursor c(const_cast<QTextDocument *>(&doc));
+    c.setPosition(found.selectionStart() + 1);
+    const QTextCharFormat first = c.charFormat();
+    for (int p = found.selectionStart() + 2; p <= found.selectionEnd(); ++p) {
+        c.setPosition(p);
+        EXPECT_EQ(c.charFormat(), first) << needle.toStdString() << " differs at " << p;
+    }
+    return first;
+}
+
+QTextBlock blockWith(const QTextDocument &doc, const QString &needle)
+{
+    const QTextCursor found = doc.find(needle, 0, QTextDocument::FindCaseSensitively);
+    EXPECT_FALSE(found.isNull()) << needle.toStdString();
+    return found.isNull() ? QTextBlock() : found.block();
+}
+
+QString family(const QTextCharFormat &f) { return f.fontFamilies().toStringList().value(0); }
+QColor fg(const QTextCharFormat &f) { return f.foreground().style() == Qt::NoBrush ? QColor() : f.foreground().color(); }
+QColor bg(const QTextFormat &f) { return f.background().style() == Qt::NoBrush ? QColor() : f.background().color(); }
+Qt::Alignment align(const QTextBlock &b) { return b.blockFormat().alignment() & Qt::AlignHorizontal_Mask; }
+
+QTextDocument *load(QTextDocument &doc, const QString &base)
+{
+    const rtf::ReadResult r = rtf::readFile(fixture(base + QStringLiteral(".rtf")), &doc);
+    EXPECT_TRUE(r.ok()) << base.toStdString() << ": " << r.message.toStdString();
+    return &doc;
+}
+
+TEST(RtfRead, TextOfEveryFixtureMatchesTheWordProcessor)
+{
+    for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "formatacao-caracteres-highlight",
+                             "paragrafos"}) {
+        QTextDocument doc;
+        load(doc, QString::fromLatin1(base));
+        EXPECT_EQ(plain(doc), expectedText(QString::fromLatin1(base))) << base;
+    }
+}
+
+TEST(RtfRead, TermoFormatting)
+{
+    QTextDocument doc;
+    load(doc, QStringLiteral("termo-verificacao-saldos"));
+    ASSERT_EQ(doc.blockCount(), 8);
+
+    const QTextCharFormat title = formatOf(doc, QStringLiteral("TERMO DE VERIFICAÇÃO DE SALDOS BANCÁRIOS"));
+    EXPECT_EQ(family(title), QStringLiteral("Arial"));
+    EXPECT_EQ(title.fontPointSize(), 16);
+    EXPECT_EQ(title.fontWeight(), QFont::Bold);
+    EXPECT_EQ(align(doc.firstBlock()), Qt::AlignHCenter);
+
+    const QTextBlock body = blockWith(doc, QStringLiteral("Aos "));
+    EXPECT_EQ(align(body), Qt::AlignJustify);
+    for (const char *ph : {"<DATA>", "<NOME>", "<SALDO>"})
+        EXPECT_EQ(formatOf(doc, QString::fromLatin1(ph)).fontWeight(), QFont::Bold) << ph;
+    const QTextCharFormat normal = formatOf(doc, QStringLiteral(", nós, abaixo assinados"));
+    EXPECT_EQ(normal.fontWeight(), QFont::Normal);
+    EXPECT_EQ(family(normal), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(normal.fontPointSize(), 12);
+
+    const QTextBlock contas = blockWith(doc, QStringLiteral("<SALDOS_CONTAS>"));
+    EXPECT_EQ(contas.text(), QStringLiteral("<SALDOS_CONTAS>"));
+    EXPECT_NEAR(contas.blockFormat().leftMargin(), 567 / rtf::kTwipsPerPixel, 1e-9);
+    EXPECT_EQ(bg(contas.blockFormat()), QColor(0xD9, 0xD9, 0xD9));
+    EXPECT_EQ(align(contas), Qt::AlignLeft);
+
+    EXPECT_TRUE(formatOf(doc, QStringLiteral("Observação: o 1º e o 2º secretários também assinam.")).fontItalic());
+    EXPECT_FALSE(formatOf(doc, QStringLiteral("Para constar")).fontItalic());
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("São José, <DATA>."))), Qt::AlignRight);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("_____"))), Qt::AlignHCenter);
+    const QTextBlock assinatura = doc.findBlockByNumber(6);
+    EXPECT_EQ(assinatura.text(), QStringLiteral("<NOME>"));
+    EXPECT_EQ(align(assinatura), Qt::AlignHCenter);
+
+    const QTextCharFormat rodape = formatOf(doc, QStringLiteral("Tesoureiro(a) – matrícula nº <MATRICULA>"));
+    EXPECT_EQ(family(rodape), QStringLiteral("Arial"));
+    EXPECT_EQ(rodape.fontPointSize(), 8);
+    // Spacing before the right-aligned line (\sb227).
+    EXPECT_NEAR(blockWith(doc, QStringLiteral("São José")).blockFormat().topMargin(), 227 / rtf::kTwipsPerPixel, 1e-9);
+}
+
+void checkCharacterFixture(const QTextDocument &doc, const QColor &green)
+{
+    EXPECT_EQ(formatOf(doc, QStringLiteral("Saldo em conta-corrente")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("Negrito: ")).fontWeight(), QFont::Normal);
+    EXPECT_TRUE(formatOf(doc, QStringLiteral("Conciliação bancária")).fontItalic());
+    const QTextCharFormat sub = formatOf(doc, QStringLiteral("Ordem de pagamento nº 45"));
+    EXPECT_TRUE(sub.fontUnderline());
+    EXPECT_FALSE(sub.fontItalic());
+    const QTextCharFormat all = formatOf(doc, QStringLiteral("Atenção: não há pendências"));
+    EXPECT_TRUE(all.fontUnderline());
+    EXPECT_TRUE(all.fontItalic());
+    EXPECT_EQ(all.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(formatOf(doc, QStringLiteral("Combinado: ")).fontUnderline());
+
+    EXPECT_EQ(formatOf(doc, QStringLiteral("oito pontos (ção)")).fontPointSize(), 8);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("doze pontos (ã)")).fontPointSize(), 12);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("dezesseis pontos (é)")).fontPointSize(), 16);
+
+    EXPECT_EQ(family(formatOf(doc, QStringLiteral("Fonte Arial: Não há saldo a transferir."))), QStringLiteral("Arial"));
+    EXPECT_EQ(family(formatOf(doc, QStringLiteral("Fonte Times New Roman: Há saldo."))), QStringLiteral("Times New Roman"));
+
+    EXPECT_EQ(fg(formatOf(doc, QStringLiteral("vermelho (#C00000)"))), QColor(0xC0, 0, 0));
+    EXPECT_EQ(fg(formatOf(doc, QStringLiteral("azul (#0000FF)"))), QColor(0, 0, 0xFF));
+    EXPECT_FALSE(fg(formatOf(doc, QStringLiteral("Cores: "))).isValid());
+
+    EXPECT_EQ(bg(formatOf(doc, QStringLiteral("realce amarelo"))), QColor(0xFF, 0xFF, 0));
+    EXPECT_EQ(bg(formatOf(doc, QStringLiteral("fundo verde-claro"))), green);
+    EXPECT_FALSE(bg(formatOf(doc, QStringLiteral("Fundo do texto: "))).isValid());
+
+    const QTextCharFormat saldo = formatOf(doc, QStringLiteral("<SALDO>"));
+    EXPECT_EQ(saldo.fontWeight(), QFont::Bold);
+    EXPECT_EQ(fg(saldo), QColor(0xC0, 0, 0));
+    EXPECT_EQ(bg(saldo), QColor(0xFF, 0xFF, 0));
+    EXPECT_EQ(formatOf(doc, QStringLiteral(" (negrito vermelho sobre amarelo).")).fontWeight(), QFont::Normal);
+}
+
+TEST(RtfRead, CharacterFormatting)
+{
+    QTextDocument doc;
+    load(doc, QStringLiteral("formatacao-caracteres"));
+    checkCharacterFixture(doc, QColor(0xCC, 0xFF, 0xCC));
+}
+
+TEST(RtfRead, HighlightIsTheTextBackground)
+{
+    QTextDocument doc;
+    load(doc, QStringLiteral("formatacao-caracteres-highlight"));
+    checkCharacterFixture(doc, QColor(0, 0xFF, 0));
+}
+
+TEST(RtfRead, ParagraphFormatting)
+{
+    QTextDocument doc;
+    load(doc, QStringLiteral("paragrafos"));
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo alinhado à esquerda."))), Qt::AlignLeft);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo centralizado."))), Qt::AlignHCenter);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo alinhado à direita."))), Qt::AlignRight);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo justificado"))), Qt::AlignJustify);
+
+    EXPECT_NEAR(blockWith(doc, QStringLiteral("Recuo à esquerda de 1 cm")).blockFormat().leftMargin(), 37.8, 1e-9);
+    EXPECT_NEAR(blockWith(doc, QStringLiteral("Recuo à esquerda de 2 cm")).blockFormat().leftMargin(), 75.6, 1e-9);
+    EXPECT_EQ(blockWith(doc, QStringLiteral("Parágrafo centralizado.")).blockFormat().leftMargin(), 0);
+
+    const QTextBlock cinza = blockWith(doc, QStringLiteral("fundo cinza"));
+    EXPECT_EQ(bg(cinza.blockFormat()), QColor(0xD9, 0xD9, 0xD9));
+    EXPECT_FALSE(bg(formatOf(doc, QStringLiteral("<NOME>"))).isValid()); // the paragraph's, not the text's
+
+    const QTextBlock contas = blockWith(doc, QStringLiteral("<SALDOS_CONTAS>"));
+    EXPECT_EQ(align(contas), Qt::AlignHCenter);
+    EXPECT_NEAR(contas.blockFormat().leftMargin(), 37.8, 1e-9);
+    EXPECT_TRUE(bg(contas.blockFormat()).isValid());
+    EXPECT_NE(bg(contas.blockFormat()), bg(cinza.blockFormat()));
+    EXPECT_EQ(formatOf(doc, QStringLiteral("<SALDOS_CONTAS>")).fontWeight(), QFont::Bold);
+
+    // \line stays inside the paragraph; \tab is a tab.
+    const QTextBlock quebra = blockWith(doc, QStringLiteral("Quebra de linha:"));
+    EXPECT_EQ(quebra.text(), QStringLiteral("Quebra de linha:") + QChar(QChar::LineSeparator) +
+                                 QStringLiteral("segunda linha. Tabulação:\tapós tab."));
+
+    EXPECT_FALSE(blockWith(doc, QStringLiteral("“curvas” – travessão — e")).text().isEmpty());
+    EXPECT_FALSE(blockWith(doc, QStringLiteral("saldo ≥ R$ 0,00 → conferido ✓.")).text().isEmpty());
+}
+
+// Hand-written RTF as other word processors write it.
+TEST(RtfRead, EscapesAndUnicodeFallbacks)
+{
+    struct Caso {
+        const char *rtf;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {R"({\rtf1\ansi S\'e3o Jos\'e9})", "São José"},
+        {"{\\rtf1\\ansi S\xe3o Jos\xe9 \x80}", "São José €"},                     // 8-bit text is Windows-1252
+        {R"({\rtf1 a\u8364\'80b})", "a€b"},                                        // default \uc1
+        {R"({\rtf1\uc0 a\u231 b})", "açb"},
+        {R"({\rtf1\uc2 a\u231\'63\'3fb})", "açb"},                                 // two fallback bytes
+        {R"({\rtf1\uc1 a\u-3913 ?b})", "a\xEF\x82\xB7" "b"},
+        {R"({\rtf1 x{\uc3 \u233 abc}y\u233 z})", "xéyé"},                        // \uc is group-scoped
+        {R"({\rtf1 a\{b\}c\\d})", "a{b}c\\d"},
+        {R"({\rtf1 a\~b\emdash\endash\lquote\rquote\ldblquote\rdblquote\bullet})", "a\u00a0b—–‘’“”•"},
+        {R"({\rtf1 {\*\unknowndest hidden}{\*\generator Writer;}{\info{\title T}}shown})", "shown"},
+        {R"({\rtf1 {\fonttbl{\f0 Arial{\*\falt Helvetica};}}{\colortbl;\red1\green2\blue3;}{\stylesheet{\s0 Normal;}}ok})", "ok"},
+        {R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
+        {R"({\rtf1 a{\v hidden}b})", "ab"},
+        {R"({\rtf1 a\bin3 }}}b})", "ab"},                                          // binary bytes are not syntax
+        {"{\\rtf1 line\r\nbreaks\nare\rnot text}", "linebreaksarenot text"},
+        {"{\\rtf1 a\\\nb}", "a\nb"},                                                // backslash-newline is \par
+        {R"({\rtf1 one\par two\par})", "one\ntwo"},
+        {R"({\rtf1 one\par\par two})", "one\n\ntwo"},
+        {R"({\rtf1 \trowd a\cell b\cell\row c})", "a\tb\t\nc"},
+        {R"({\rtf1 a\u0?\u70000?c})", "a\xEF\xBF\xBD" "c"},
+        {"{\\rtf1 a\\u10\\'3f\\u8233\\'3f\\u64976\\'3fb}", "ab"},                    // no block separators sneak in
+    };
+    for (const Caso &c : casos) {
+        QTextDocument doc;
+        const rtf::ReadResult r = rtf::read(QByteArray(c.rtf), &doc);
+        EXPECT_TRUE(r.ok()) << c.rtf << ": " << r.message.toStdString();
+        // Raw text keeps the no-break space that the plain-text export turns into a blank.
+        QString raw = doc.toRawText();
+        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+        EXPECT_EQ(raw, QString::fromUtf8(c.texto)) << c.rtf;
+    }
+}
+
+TEST(RtfRead, StylesAreGroupScopedAndPlainResets)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::read(R"({\rtf1{\fonttbl{\f0 Times New Roman;}{\f1 Arial;}}\deff0 )"
+                          R"(\b a{\i\f1\fs40 b}c\plain d\par\pard\qc e\par f})",
+                          &doc)
+                    .ok());
+    EXPECT_EQ(formatOf(doc, QStringLiteral("a")).fontWeight(), QFont::Bold);
+    const QTextCharFormat b = formatOf(doc, QStringLiteral("b"));
+    EXPECT_TRUE(b.fontItalic());
+    EXPECT_EQ(b.fontWeight(), QFont::Bold);
+    EXPECT_EQ(family(b), QStringLiteral("Arial"));
+    EXPECT_EQ(b.fontPointSize(), 20);
+    const QTextCharFormat c = formatOf(doc, QStringLiteral("c"));
+    EXPECT_FALSE(c.fontItalic());
+    EXPECT_EQ(c.fontPointSize(), 12);
+    const QTextCharFormat d = formatOf(doc, QStringLiteral("d"));
+    EXPECT_EQ(d.fontWeight(), QFont::Normal);
+    EXPECT_EQ(family(d), QStringLiteral("Times New Roman"));
+    // Paragraph properties hold until \pard.
+    EXPECT_EQ(align(doc.findBlockByNumber(1)), Qt::AlignHCenter);
+    EXPECT_EQ(align(doc.findBlockByNumber(2)), Qt::AlignHCenter);
+}
+
+TEST(RtfRead, DamagedInput)
+{
+    struct Caso {
+        QByteArray rtf;
+        rtf::ReadStatus status;
+        const char *texto; // nullptr: not checked
+    };
+    const QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "}";
+    const QByteArray deepOpen = "{\\rtf1 a" + QByteArray(500000, '{') + "b";
+    const Caso casos[] = {
+        {"", rtf::ReadStatus::Failed, nullptr},
+        {"hello", rtf::ReadStatus::Failed, nullptr},
+        {"{\\rt", rtf::ReadStatus::Failed, nullptr},
+        {"<html>{\\rtf1 x}", rtf::ReadStatus::Failed, nullptr},
+        {"{\\rtf1 truncated \\b bo", rtf::ReadStatus::Recovered, "truncated bo"},
+        {"{\\rtf1 {\\b unbalanced}", rtf::ReadStatus::Recovered, "unbalanced"},
+        {"{\\rtf1 a\\", rtf::ReadStatus::Recovered, "a"},
+        {"{\\rtf1 a\\'", rtf::ReadStatus::Recovered, "a"},
+        {"{\\rtf1 a\\'zzb}", rtf::ReadStatus::Recovered, "azzb"},
+        {"{\\rtf1 a}}} trailing junk", rtf::ReadStatus::Ok, "a"},
+        {"{\\rtf1 \\fs999999999999999999999 \\li-99999999999999999999 \\u99999999999999999999999 "
+         "\\uc99999999999 big\\bin99999999999999999}",
+         rtf::ReadStatus::Recovered, nullptr},
+        {"{\\rtf1 {\\colortbl;\\red999\\green-5\\blue3;}{\\cf99999 \\cb-3 \\highlight1 c}}", rtf::ReadStatus::Ok, "c"},
+        {"{\\rtf1 \\f12345 \\fs0 \\fs-5 x}", rtf::ReadStatus::Ok, "x"},
+        {deep, rtf::ReadStatus::Recovered, "deep"},
+        {deepOpen, rtf::ReadStatus::Recovered, "ab"},
+        {QByteArray("{\\rtf1 \0\x01\x02\xff junk\x1b}", 18), rtf::ReadStatus::Ok, "ÿ junk"},
+    };
+    for (const Caso &c : casos) {
+        QTextDocument doc;
+        const rtf::ReadResult r = rtf::read(c.rtf, &doc);
+        EXPECT_EQ(r.status, c.status) << c.rtf.left(60).toStdString();
+        if (r.status != rtf::ReadStatus::Ok) {
+            EXPECT_FALSE(r.message.isEmpty());
+        }
+        if (c.texto) {
+            EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.texto)) << c.rtf.left(60).toStdString();
+        }
+    }
+}
+
+TEST(RtfRead, FailureLeavesTheDocumentAlone)
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("texto do usuário"));
+    const rtf::ReadResult r = rtf::read("not rtf at all", &doc);
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.message, QStringLiteral("O arquivo não está no formato RTF."));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("texto do usuário"));
+
+    rtf::ReadLimits small;
+    small.maxBytes = 10;
+    EXPECT_TRUE(rtf::read("{\\rtf1 more than ten bytes}", &doc, small).failed());
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("texto do usuário"));
+
+    EXPECT_TRUE(rtf::readFile(QStringLiteral("/nonexistent/Quadro4TCECVanual.RTF"), &doc).failed());
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("texto do usuário"));
+}
+
+} // namespace

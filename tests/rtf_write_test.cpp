@@ -1,0 +1,183 @@
+#include "engine/rtf/rtf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString fixture(const QString &name) { return QStringLiteral(TCECV_FIXTURES_DIR "/rtf/") + name; }
+
+// What the reader and writer promise to keep, character by character.
+struct CharView {
+    QString family;
+    double size;
+    bool bold, italic, underline;
+    QRgb fg, bg;
+    bool operator==(const CharView &) const = default;
+};
+
+CharView view(const QTextCharFormat &f)
+{
+    return {f.fontFamilies().toStringList().value(0),
+            f.fontPointSize(),
+            f.fontWeight() >= QFont::DemiBold,
+            f.fontItalic(),
+            f.fontUnderline(),
+            f.foreground().style() == Qt::NoBrush ? 0u : f.foreground().color().rgba(),
+            f.background().style() == Qt::NoBrush ? 0u : f.background().color().rgba()};
+}
+
+struct BlockView {
+    int align;
+    double left, right, indent, top, bottom;
+    QRgb bg;
+    bool operator==(const BlockView &) const = default;
+};
+
+BlockView view(const QTextBlockFormat &f)
+{
+    const int align = int(f.alignment() & Qt::AlignHorizontal_Mask);
+    return {align ? align : int(Qt::AlignLeft), f.leftMargin(), f.rightMargin(), f.textIndent(),
+            f.topMargin(), f.bottomMargin(),
+            f.background().style() == Qt::NoBrush ? 0u : f.background().color().rgba()};
+}
+
+void expectSameDocument(const QTextDocument &a, const QTextDocument &b, const std::string &what)
+{
+    ASSERT_EQ(a.toRawText(), b.toRawText()) << what;
+    ASSERT_EQ(a.blockCount(), b.blockCount()) << what;
+    for (QTextBlock x = a.begin(), y = b.begin(); x.isValid(); x = x.next(), y = y.next())
+        EXPECT_TRUE(view(x.blockFormat()) == view(y.blockFormat())) << what << " block " << x.blockNumber();
+    QTextCursor ca(const_cast<QTextDocument *>(&a)), cb(const_cast<QTextDocument *>(&b));
+    const int end = a.characterCount() - 1;
+    for (int p = 1; p <= end; ++p) {
+        ca.setPosition(p);
+        cb.setPosition(p);
+        if (a.characterAt(p - 1) == QChar::ParagraphSeparator)
+            continue;
+        if (!(view(ca.charFormat()) == view(cb.charFormat()))) {
+            ADD_FAILURE() << what << ": formatting differs at " << p << " ('"
+                          << QString(a.characterAt(p - 1)).toStdString() << "')";
+            return;
+        }
+    }
+}
+
+TEST(RtfWrite, RoundTripKeepsTextAndFormatting)
+{
+    for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "formatacao-caracteres-highlight",
+                             "paragrafos"}) {
+        QTextDocument first;
+        ASSERT_TRUE(rtf::readFile(fixture(QString::fromLatin1(base) + QStringLiteral(".rtf")), &first).ok());
+        const QByteArray written = rtf::write(&first);
+        QTextDocument second;
+        const rtf::ReadResult r = rtf::read(written, &second);
+        ASSERT_TRUE(r.ok()) << base << ": " << r.message.toStdString();
+        expectSameDocument(first, second, base);
+        // Written twice, the file is the same: nothing drifts.
+        EXPECT_EQ(rtf::write(&second), written) << base;
+    }
+}
+
+TEST(RtfWrite, EditedDocumentRoundTrips)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextBlockFormat bf;
+    bf.setAlignment(Qt::AlignRight);
+    bf.setLeftMargin(40);
+    bf.setTextIndent(-20);
+    bf.setBackground(QColor(0x12, 0x34, 0x56));
+    c.setBlockFormat(bf);
+    QTextCharFormat cf;
+    cf.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    cf.setFontPointSize(13);
+    cf.setFontItalic(true);
+    cf.setForeground(QColor(1, 2, 3));
+    cf.setBackground(QColor(250, 251, 252));
+    c.insertText(QStringLiteral("{chaves} \\barra\\ ç ã é º € ≥ ✓ 😀\tfim"), cf);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("Times New Roman")});
+    plain.setFontPointSize(12);
+    c.insertText(QString(QChar::LineSeparator) + QStringLiteral("linha"), plain);
+    c.insertBlock(QTextBlockFormat(), plain);
+    c.insertBlock(QTextBlockFormat(), plain); // an empty paragraph between two
+    c.insertText(QStringLiteral("último"), plain);
+
+    const QByteArray out = rtf::write(&doc);
+    // Plain 7-bit file; every other character as \uN with a Windows-1252 fallback.
+    for (char ch : out)
+        EXPECT_TRUE(uchar(ch) < 0x80) << out.toStdString();
+    EXPECT_TRUE(out.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(out.contains("\\u231\\'e7"));
+    EXPECT_TRUE(out.contains("\\u8364\\'80"));
+    EXPECT_TRUE(out.contains("\\u8805?"));
+    EXPECT_TRUE(out.contains("\\u-10179?\\u-8704?")); // surrogate pair, signed 16-bit
+    EXPECT_TRUE(out.contains("\\{chaves\\} \\\\barra\\\\"));
+
+    QTextDocument back;
+    ASSERT_TRUE(rtf::read(out, &back).ok());
+    expectSameDocument(doc, back, "edited");
+    EXPECT_EQ(back.blockCount(), 3);
+    EXPECT_TRUE(back.findBlockByNumber(1).text().isEmpty());
+}
+
+TEST(RtfWrite, FileIsReplacedWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quadro4TCECVanual_IMPRIMIR.RTF"));
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Saldo conferido."));
+    QString error;
+    ASSERT_TRUE(rtf::writeFile(&doc, path, &error)) << error.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readFile(path, &back).ok());
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("Saldo conferido."));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
+
+    EXPECT_FALSE(rtf::writeFile(&doc, dir.filePath(QStringLiteral("missing/folder/x.rtf")), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Não foi possível gravar o arquivo"))) << error.toStdString();
+}
+
+// A word processor, when one is installed, reads our file to the same text.
+TEST(RtfWrite, WordProcessorReadsTheSameText)
+{
+    QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        soffice = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "no word processor installed";
+
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::readFile(fixture(QStringLiteral("paragrafos.rtf")), &doc).ok());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("escrito.rtf"));
+    ASSERT_TRUE(rtf::writeFile(&doc, path));
+    QProcess p;
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                      QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+                      dir.path(), path});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    QFile txt(dir.filePath(QStringLiteral("escrito.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    QString got = QString::fromUtf8(txt.readAll());
+    if (got.startsWith(QChar(0xFEFF)))
+        got.remove(0, 1);
+    QFile expected(fixture(QStringLiteral("paragrafos.txt")));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QString want = QString::fromUtf8(expected.readAll());
+    if (want.startsWith(QChar(0xFEFF)))
+        want.remove(0, 1);
+    EXPECT_EQ(got.trimmed(), want.trimmed());
+}
+
+} // namespace
