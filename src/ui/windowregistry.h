@@ -21,3 +21,11 @@ QWidget *create(const QString &className, ReportContext &ctx, QWidget *parent);
     namespace {                                                                                                \
     const bool registered_##className = (WindowRegistry::add(QStringLiteral(#className), factoryExpr), true); \
     }
+
+// Windows that the catalogue never shows: it calls their build routine
+// (Imprimir / Imprime), which shows only the preview, and destroys them.
+class DirectlyBuiltWindow {
+public:
+    virtual ~DirectlyBuiltWindow() = default;
+    virtual void buildAndPreview() = 0;
+};

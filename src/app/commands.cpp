@@ -1,0 +1,52 @@
+#include "commands.h"
+#include <QMap>
+#include <cstdio>
+
+namespace {
+struct Verb {
+    Commands::Fn fn;
+    QString usage;
+};
+QMap<QString, Verb> &verbs()
+{
+    static QMap<QString, Verb> v;
+    return v;
+}
+}
+
+namespace Commands {
+void add(const QString &verb, Fn fn, const QString &usage) { verbs().insert(verb, Verb{std::move(fn), usage}); }
+bool has(const QString &verb) { return verbs().contains(verb); }
+int run(const QString &verb, const QStringList &args) { return verbs().value(verb).fn(args); }
+
+QString usage()
+{
+    QString u = QStringLiteral("tcecv [--ini FILE] [ARGS...]   the desktop program\n");
+    for (const Verb &v : verbs())
+        u += v.usage + u'\n';
+    return u;
+}
+
+QString option(const QStringList &args, const QString &name, const QString &def)
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : def;
+}
+
+QStringList options(const QStringList &args, const QString &name)
+{
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < args.size(); ++i)
+        if (args.at(i) == name)
+            out << args.at(i + 1);
+    return out;
+}
+
+int fail(const QString &message, int code)
+{
+    QString m = message;
+    m.replace(u'\r', u'\n');
+    std::fprintf(stderr, "%s\n", m.toUtf8().constData());
+    return code;
+}
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Verbs of the headless command line ("tcecv list", "tcecv render ...").
+// Each verb registers itself from its own file.
+namespace Commands {
+using Fn = std::function<int(const QStringList &args)>; // args after the verb
+void add(const QString &verb, Fn fn, const QString &usage);
+bool has(const QString &verb);
+int run(const QString &verb, const QStringList &args);
+QString usage();
+// Value of "--name VALUE" in args, or def.
+QString option(const QStringList &args, const QString &name, const QString &def = QString());
+QStringList options(const QStringList &args, const QString &name); // repeated options
+// Writes an error as the message box would word it and returns the exit code.
+int fail(const QString &message, int code = 1);
+}
+
+#define TCECV_REGISTER_COMMAND(verb, fn, usage)                                                                \
+    namespace {                                                                                                \
+    const bool registered_command_##fn = (Commands::add(QStringLiteral(verb), fn, QStringLiteral(usage)), true); \
+    }

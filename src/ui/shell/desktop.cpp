@@ -1,0 +1,26 @@
+#include "desktop.h"
+#include "config.h"
+#include "messages.h"
+#include "principalcv.h"
+#include "session.h"
+#include <QApplication>
+#include <QLocale>
+
+namespace Desktop {
+int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TCE-CV"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    Environment::setIniFile(iniFile);
+    std::unique_ptr<TFrmPrincipalCV> main;
+    try {
+        main = std::make_unique<TFrmPrincipalCV>(args.value(2));
+    } catch (const Session::StartupError &e) {
+        Messages::error(nullptr, e.message, e.caption);
+        return 1;
+    }
+    main->show();
+    return app.exec();
+}
+}

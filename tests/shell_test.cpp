@@ -1,0 +1,234 @@
+#include "catalogue.h"
+#include "errors.h"
+#include "installation.h"
+#include "session.h"
+#include "shell/messages.h"
+#include "shell/principalcv.h"
+#include "windowregistry.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QProcess>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+struct Recorder {
+    QList<Messages::Box> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    Recorder()
+    {
+        Messages::setInterceptor([this](const Messages::Box &b) {
+            boxes << b;
+            return answer;
+        });
+    }
+    ~Recorder() { Messages::setInterceptor({}); }
+};
+}
+
+TEST(Startup, ExisteBaseAndConnect)
+{
+    TestInstallation inst;
+    inst.activate();
+    EXPECT_FALSE(Session::Existe_Base("VAXO2017.FDB", "D"));
+    Database db;
+    try {
+        Session::connect(db);
+        FAIL() << "connected without a database";
+    } catch (const Session::StartupError &e) {
+        EXPECT_EQ(e.message, QString::fromUtf8("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+        EXPECT_EQ(e.caption, "Erro na Base de Dados");
+    }
+    inst.createDatabase();
+    EXPECT_TRUE(Session::Existe_Base("VAXO2017.FDB", "D"));
+    EXPECT_FALSE(Session::Existe_Base("VAXO2016.FDB", "D"));
+    Session::connect(db);
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(Session::AnoBase(), "2017");
+}
+
+TEST(Startup, WrongCredentialsOrLibraryMeanNoDatabase)
+{
+    TestInstallation bad("2017", {"DLL=libnao_existe.so"});
+    bad.activate();
+    bad.createDatabase();
+    EXPECT_FALSE(Session::Existe_Base("VAXO2017.FDB", "D"));
+}
+
+TEST(Period, MonthsOfTheYear)
+{
+    struct Case {
+        int month;
+        const char *year, *ini, *fim;
+    } cases[] = {{1, "2017", "02/01/2017", "31/01/2017"},
+                 {2, "2016", "01/02/2016", "29/02/2016"},
+                 {2, "2017", "01/02/2017", "28/02/2017"},
+                 {12, "2017", "01/12/2017", "31/12/2017"}};
+    for (const Case &c : cases) {
+        ReportContext ctx;
+        Session::setMonth(ctx, c.month, c.year);
+        EXPECT_EQ(ctx.dtIni.toString("dd/MM/yyyy"), c.ini);
+        EXPECT_EQ(ctx.DtFim.toString("dd/MM/yyyy"), c.fim);
+        EXPECT_EQ(ctx.DATACARGO, c.fim);
+    }
+    ReportContext ctx;
+    EXPECT_THROW(Session::setMonth(ctx, 3, "20x7"), ConversionError);
+    ctx.monthText = Session::monthBoxText(3);
+    EXPECT_EQ(ctx.monthText, QString::fromUtf8("03 - Março"));
+    EXPECT_EQ(ctx.monthNameForTitle(), QString::fromUtf8("MARçO"));
+}
+
+TEST(Catalogue, EntriesAsListed)
+{
+    using L = Catalogue::List;
+    EXPECT_EQ(Catalogue::entries(L::Mensais).size(), 23);
+    EXPECT_EQ(Catalogue::entries(L::Anuais).size(), 11);
+    EXPECT_EQ(Catalogue::entries(L::Demonstrativos).size(), 28);
+    EXPECT_EQ(Catalogue::entries(L::Calendarios).size(), 3);
+    const auto &m = Catalogue::entries(L::Mensais);
+    EXPECT_EQ(m[2].windowClass, "TFrmAnexo_III");
+    EXPECT_EQ(m[2].descricao, QString::fromUtf8("Balancete Orçamentário da Receita"));
+    EXPECT_EQ(m[1].action, CatalogueEntry::Action::Message);
+    EXPECT_EQ(m[16].caption, "Anexo XVII");
+    EXPECT_EQ(m[16].message, QString::fromUtf8("Este Anexo é Emitido junto com o Anexo Seguinte"));
+    EXPECT_TRUE(m[11].needsCalcWindow);
+    EXPECT_EQ(m[22].anexo, "Quadro III");
+    EXPECT_EQ(m[22].tag, 1);
+    const auto &a = Catalogue::entries(L::Anuais);
+    EXPECT_EQ(a[10].windowClass, "TFrmAnexo_Anual_XI");
+    EXPECT_EQ(a[9].descricao, QString::fromUtf8("Reconciliação Bancária"));
+    const auto &d = Catalogue::entries(L::Demonstrativos);
+    EXPECT_EQ(d[10].message, "Emitir pelo KARUN.");
+    EXPECT_EQ(d[26].windowClass, d[27].windowClass);
+    EXPECT_EQ(d[27].tag, 1);
+    EXPECT_EQ(Catalogue::entries(L::Calendarios)[0].windowClass, "TFCANX2");
+}
+
+namespace {
+// A stand-in report window that records what it read and closes at once.
+struct Seen {
+    int tag = -1;
+    QDate ini, fim;
+    int count = 0;
+};
+Seen g_seen;
+class FakeWindow : public QDialog {
+public:
+    FakeWindow(ReportContext &ctx, QWidget *p) : QDialog(p)
+    {
+        g_seen.tag = ctx.tag;
+        g_seen.ini = ctx.dtIni;
+        g_seen.fim = ctx.DtFim;
+        ++g_seen.count;
+    }
+    int exec() override { return 0; }
+};
+}
+
+TEST(MainWindow, MonthCatalogueAndValidation)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w("a", nullptr);
+    w.show();
+    EXPECT_EQ(w.NomeCliente(), "PREFEITURA MUNICIPAL DE TESTE");
+    EXPECT_EQ(w.ANO(), "2017");
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Tribunal de Contas do Estado do Calvério"));
+    EXPECT_EQ(w.cboMes()->currentIndex(), -1);
+
+    // No month: the validation message, nothing opens.
+    QTreeWidget *mensais = w.list(Catalogue::List::Mensais);
+    mensais->setCurrentItem(mensais->topLevelItem(2));
+    w.lstMensaisClick();
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].caption, QString::fromUtf8("Validação"));
+    EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Informe o Mês de Referência antes de Gerar os Relatórios"));
+
+    w.cboMes()->setCurrentIndex(1);
+    w.cboMesChange();
+    EXPECT_EQ(w.dtIni(), QDate(2017, 2, 1));
+    EXPECT_EQ(w.DtFim(), QDate(2017, 2, 28));
+    EXPECT_EQ(w.DATACARGO(), "28/02/2017");
+
+    // A registered window opens with the period and, for Anexo XII, the month index as Tag.
+    WindowRegistry::add("TFrmAnexo_XII", [](ReportContext &c, QWidget *p) { return new FakeWindow(c, p); });
+    rec.boxes.clear();
+    mensais->setCurrentItem(mensais->topLevelItem(11));
+    mensais->currentItem()->setCheckState(0, Qt::Checked);
+    w.lstMensaisClick();
+    EXPECT_TRUE(rec.boxes.isEmpty());
+    EXPECT_EQ(g_seen.count, 1);
+    EXPECT_EQ(g_seen.tag, 1);
+    EXPECT_EQ(g_seen.ini, QDate(2017, 2, 1));
+    EXPECT_EQ(mensais->currentItem()->checkState(0), Qt::Unchecked);
+
+    // Notices instead of windows.
+    mensais->setCurrentItem(mensais->topLevelItem(16));
+    w.lstMensaisClick();
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].caption, "Anexo XVII");
+
+    // "&Imprimir Todos" runs entries 0 to 18 only.
+    rec.boxes.clear();
+    g_seen.count = 0;
+    w.Button1Click();
+    EXPECT_EQ(g_seen.count, 1);
+    EXPECT_GE(rec.boxes.size(), 2); // entries 1 and 16, plus windows not built yet
+    EXPECT_EQ(rec.boxes[1].caption, QString::fromUtf8("Atenção"));
+
+    // "Mensais" of the page "092005" clears the month but keeps the period.
+    w.SpeedButton4Click();
+    EXPECT_EQ(w.cboMes()->currentIndex(), -1);
+    EXPECT_EQ(w.dtIni(), QDate(2017, 2, 1));
+    // "Anuais" of the same page sets the whole year.
+    w.SpeedButton1Click();
+    EXPECT_EQ(w.dtIni(), QDate(2017, 1, 1));
+    EXPECT_EQ(w.DtFim(), QDate(2017, 12, 31));
+    QTreeWidget *dem = w.list(Catalogue::List::Demonstrativos);
+    dem->setCurrentItem(dem->topLevelItem(10));
+    rec.boxes.clear();
+    w.lst092005Click();
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].text, "Emitir pelo KARUN.");
+    EXPECT_TRUE(rec.boxes[0].caption.isEmpty());
+
+    // Exit asks first; No keeps the window.
+    rec.answer = QMessageBox::No;
+    rec.boxes.clear();
+    w.SPFECHARClick();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Deseja sair do Módulo TCE/CV?"));
+}
+
+TEST(MainWindow, YearDecidesThePageAndBadYearIsAConversionError)
+{
+    TestInstallation old("2004");
+    old.createDatabase();
+    old.activate();
+    TFrmPrincipalCV w;
+    w.show();
+    EXPECT_EQ(w.findChild<QWidget *>("PG")->property("currentIndex").toInt(), 1);
+
+    TestInstallation bad("20x7");
+    bad.activate();
+    EXPECT_THROW(TFrmPrincipalCV(), Session::StartupError); // the file name has no valid year
+}
+
+TEST(MainWindow, StartsAndEndsCleanlyFromTheCommandLine)
+{
+    TestInstallation inst;
+    QProcess p;
+    p.setProcessEnvironment([] {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }());
+    p.start(TCECV_BINARY, {"list"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("TFrmAnexo_III\tMensais\tANEXO III\tBalancete Orçamentário da Receita"));
+    EXPECT_TRUE(out.contains("TFDMT24 (Tag 1)"));
+}
