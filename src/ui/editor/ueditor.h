@@ -1,0 +1,123 @@
+#pragma once
+#include "engine/rtf/rtf.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTextCharFormat;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+
+// The rich-text editor of the bank-balances term (Demonstrativo IV): edits
+// an RTF file, inserts field names, prints it under the demonstrative
+// header, and writes the file back on every close.
+//
+//   TfrmEditor ed;
+//   ed.loadFile(path);                 // also sets FILEARQUIVO
+//   ed.cboInserte->addItems(fields);   // or ed.grupoInserir->hide()
+//   ed.exec();
+class TfrmEditor : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmEditor(QWidget *parent = nullptr);
+    ~TfrmEditor() override;
+
+    // Toolbar, left to right.
+    QToolBar *toolbar = nullptr;
+    QToolButton *btnBold = nullptr;
+    QToolButton *btnItalic = nullptr;
+    QToolButton *btnUnderline = nullptr;
+    QToolButton *btnFont = nullptr;
+    QToolButton *btnLeft = nullptr;
+    QToolButton *btnCenter = nullptr;
+    QToolButton *btnRight = nullptr;
+    QToolButton *btnJustify = nullptr;
+    QButtonGroup *grupoAlinhamento = nullptr;
+    QToolButton *btnSave = nullptr;
+    QComboBox *cmbFont = nullptr;
+    QComboBox *cmbFontSize = nullptr;
+    QToolButton *btnIdentInc = nullptr;
+    QToolButton *btnIdentDec = nullptr;
+    QToolButton *btnFontColor = nullptr;
+    QToolButton *btnFontBackColor = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // paragraph background
+    QPushButton *BitImprimir2 = nullptr;
+    QPushButton *BitLayout2 = nullptr;
+    QGroupBox *grupoInserir = nullptr;
+    QComboBox *cboInserte = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QMenu *popupLayout = nullptr;
+
+    QTextEdit *rve = nullptr;
+    QStatusBar *statusBar = nullptr;
+    QLabel *panel0 = nullptr; // "Modified"
+    QLabel *panel1 = nullptr; // "Style : " + number
+
+    QString FILEARQUIVO;
+    QString FontName;
+    int FontSize = 10;
+    bool IgnoreChanges = false;
+    QString FileName;
+
+    // Reads an RTF file into the document and makes it the file saved to.
+    // A file that cannot be read (or only in part) is reported to the user
+    // and is not overwritten on close unless the user edits the document.
+    rtf::ReadResult loadFile(const QString &path);
+
+    // Writes the document to FILEARQUIVO and marks it saved. False, with the
+    // error box shown, when the file cannot be written.
+    bool save();
+
+    // Dialogs, replaceable so that the window can be driven without them.
+    std::function<bool(QFont &)> chooseFont;   // true = Ok
+    std::function<bool(QColor &)> chooseColor; // true = Ok
+    // Printing under the demonstrative header; the default runs the preview.
+    std::function<void(TfrmEditor &)> printDocument;
+    // "&Alterar Layout" and "&Restaurar Layout Padrão" on "TQ4.RTM".
+    std::function<void(TfrmEditor &)> changeLayout;
+    std::function<void(TfrmEditor &)> restoreLayout;
+
+    static QString textBackgroundQuestion();
+    static QString paragraphBackgroundQuestion();
+
+public slots:
+    void btnBoldClick();
+    void btnItalicClick();
+    void btnUnderlineClick();
+    void btnFontClick();
+    void alignmentClick();
+    void btnSaveClick();
+    void cmbFontClick();
+    void cmbFontSizeApply();
+    void btnIdentIncClick();
+    void btnIdentDecClick();
+    void btnFontColorClick();
+    void btnFontBackColorClick();
+    void SpeedButton1Click();
+    void BitImprimir2Click();
+    void BitLayout2Click();
+    void BitBtn1Click();
+    // The toolbar and the status bar follow the caret.
+    void rveCaretMove();
+
+protected:
+    void done(int r) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyCharFormat(const QTextCharFormat &f);
+    void changeIndent(double delta);
+    void showError(const QString &message);
+    void buildToolbar();
+    // After a damaged or unreadable file: leave it alone until the user edits.
+    bool m_keepFileUntilEdited = false;
+};
