@@ -1,0 +1,279 @@
+#include "render.h"
+#include "errors.h"
+#include "fontmap.h"
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <cmath>
+
+namespace rpt {
+
+namespace {
+
+struct FontSet {
+    std::vector<QFont> fonts;
+    std::vector<QFontMetricsF> metrics;
+    FontSet(const Document &doc, QPaintDevice *dev)
+    {
+        fonts.reserve(size_t(doc.fonts.size()));
+        for (const FontSpec &f : doc.fonts) {
+            fonts.emplace_back(fonts::qfont(f), dev);
+            metrics.emplace_back(fonts.back(), dev);
+        }
+    }
+};
+
+void drawLine(QPainter &p, const Item &it, double k)
+{
+    const double penPx = std::max(0.5, it.pen * k * 25.4 / 72.0);
+    QPen pen(QColor::fromRgba(it.color));
+    pen.setWidthF(penPx);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    const double x = it.x * k, y = it.y * k;
+    const bool vertical = it.flags & Item::Vertical;
+    if (it.flags & Item::DoubleLine) {
+        const double gap = penPx * 2.5;
+        if (vertical) {
+            p.drawLine(QPointF(x, y), QPointF(x, y + it.h * k));
+            p.drawLine(QPointF(x + gap, y), QPointF(x + gap, y + it.h * k));
+        } else {
+            p.drawLine(QPointF(x, y), QPointF(x + it.w * k, y));
+            p.drawLine(QPointF(x, y + gap), QPointF(x + it.w * k, y + gap));
+        }
+        return;
+    }
+    if (vertical)
+        p.drawLine(QPointF(x, y), QPointF(x, y + it.h * k));
+    else
+        p.drawLine(QPointF(x, y), QPointF(x + it.w * k, y));
+}
+
+}
+
+void drawPage(const Document &doc, int pageIndex, QPainter &p)
+{
+    if (pageIndex < 0 || pageIndex >= doc.pageCount())
+        return;
+    QPaintDevice *dev = p.device();
+    const double k = dev->logicalDpiX() / 25.4; // device pixels per mm
+    FontSet fs(doc, dev);
+    int currentFont = -1;
+    QRgb currentColor = 0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Item &it : doc.pages[pageIndex].items) {
+        switch (it.kind) {
+        case Item::Text: {
+            const QString s = doc.text(it, pageIndex);
+            if (s.isEmpty())
+                break;
+            if (it.font != currentFont) {
+                currentFont = it.font;
+                p.setFont(fs.fonts[it.font]);
+                currentColor = 0;
+            }
+            if (it.color != currentColor) {
+                currentColor = it.color;
+                p.setPen(QColor::fromRgba(it.color));
+            }
+            const QFontMetricsF &fm = fs.metrics[it.font];
+            double x = it.x * k;
+            if (it.align == Align::Right || it.align == Align::Center) {
+                const double tw = fm.horizontalAdvance(s);
+                const double bw = it.w * k;
+                x += it.align == Align::Right ? bw - tw : (bw - tw) / 2;
+            }
+            p.drawText(QPointF(x, it.y * k + fm.ascent()), s);
+            break;
+        }
+        case Item::Line:
+            drawLine(p, it, k);
+            currentColor = 0;
+            break;
+        case Item::Rect: {
+            QPen pen(QColor::fromRgba(it.color));
+            pen.setWidthF(std::max(0.5, it.pen * k * 25.4 / 72.0));
+            p.setPen(it.pen > 0 ? pen : QPen(Qt::NoPen));
+            p.setBrush(qAlpha(it.fill) ? QBrush(QColor::fromRgba(it.fill)) : QBrush(Qt::NoBrush));
+            p.drawRect(QRectF(it.x * k, it.y * k, it.w * k, it.h * k));
+            p.setBrush(Qt::NoBrush);
+            currentColor = 0;
+            break;
+        }
+        case Item::Image: {
+            const int idx = it.value.toInt();
+            if (idx < 0 || idx >= doc.images.size())
+                break;
+            const QImage &img = doc.images[idx];
+            QRectF target(it.x * k, it.y * k, it.w * k, it.h * k);
+            if ((it.flags & 1) && !img.isNull()) {
+                QSizeF s = img.size().toSizeF().scaled(target.size(), Qt::KeepAspectRatio);
+                target = QRectF(target.topLeft(), s);
+            }
+            p.drawImage(target, img);
+            break;
+        }
+        case Item::Rich: {
+            const int idx = it.value.toInt();
+            if (idx < 0 || idx >= int(doc.richTexts.size()))
+                break;
+            QTextDocument *td = doc.richTexts[size_t(idx)].get();
+            const double upm = Document::richUnitsPerMm();
+            p.save();
+            p.translate(it.x * k, it.y * k);
+            p.scale(k / upm, k / upm);
+            p.translate(0, -it.srcY * upm);
+            const QRectF clip(0, it.srcY * upm, it.w * upm + 2, it.h * upm);
+            p.setClipRect(clip);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = clip;
+            ctx.palette.setColor(QPalette::Text, Qt::black);
+            td->documentLayout()->draw(&p, ctx);
+            p.restore();
+            currentFont = -1;
+            currentColor = 0;
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+QImage pageImage(const Document &doc, int pageIndex, double dpi)
+{
+    const double k = dpi / 25.4;
+    QImage img(QSize(int(std::lround(doc.pageSize.width() * k)), int(std::lround(doc.pageSize.height() * k))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    drawPage(doc, pageIndex, p);
+    p.end();
+    return img;
+}
+
+static QPageLayout pageLayout(const Document &doc)
+{
+    const QSizeF portrait = doc.landscape ? doc.pageSize.transposed() : doc.pageSize;
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+// Qt stamps a random document id into the file; derive it from the content
+// instead so that the same report gives the same bytes.
+static void stabilise(QByteArray &pdf)
+{
+    static const QRegularExpression uuid(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+    static const QRegularExpression dates(QStringLiteral("\\(D:[0-9+\\-Z']+\\)|<xmp:\\w+Date>[^<]*</xmp:\\w+Date>"));
+    QByteArray masked = pdf;
+    const QString text = QString::fromLatin1(pdf);
+    for (auto m = dates.globalMatch(text); m.hasNext();) {
+        const auto d = m.next();
+        for (qsizetype i = d.capturedStart(); i < d.capturedEnd(); ++i)
+            masked[i] = '0';
+    }
+    QList<QPair<qsizetype, qsizetype>> ids;
+    for (auto m = uuid.globalMatch(text); m.hasNext();) {
+        const auto d = m.next();
+        ids.append({d.capturedStart(), d.capturedLength()});
+        for (qsizetype i = d.capturedStart(); i < d.capturedEnd(); ++i)
+            masked[i] = '0';
+    }
+    // Hex ids in the trailer (/ID [<...> <...>]).
+    static const QRegularExpression trailerId(QStringLiteral("/ID\\s*\\[\\s*<([0-9a-fA-F]+)>\\s*<([0-9a-fA-F]+)>"));
+    QList<QPair<qsizetype, qsizetype>> hexIds;
+    for (auto m = trailerId.globalMatch(text); m.hasNext();) {
+        const auto d = m.next();
+        for (int g = 1; g <= 2; ++g) {
+            hexIds.append({d.capturedStart(g), d.capturedLength(g)});
+            for (qsizetype i = d.capturedStart(g); i < d.capturedEnd(g); ++i)
+                masked[i] = '0';
+        }
+    }
+    const QByteArray hash = QCryptographicHash::hash(masked, QCryptographicHash::Sha256).toHex();
+    for (const auto &[pos, len] : ids) {
+        QByteArray u = hash.left(32);
+        u.insert(8, '-').insert(13, '-').insert(18, '-').insert(23, '-');
+        pdf.replace(pos, len, u.left(len));
+    }
+    for (const auto &[pos, len] : hexIds) {
+        QByteArray h = hash;
+        while (h.size() < len)
+            h += hash;
+        pdf.replace(pos, len, h.left(len));
+    }
+}
+
+QByteArray pdfBytes(const Document &doc, const PdfOptions &opt)
+{
+    QByteArray out;
+    {
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        QPdfWriter w(&buf);
+        w.setResolution(720);
+        w.setCreator(opt.creator);
+        w.setTitle(doc.title);
+        if (opt.pdfA)
+            w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        w.setPageLayout(pageLayout(doc));
+        QPainter p;
+        if (!p.begin(&w))
+            throw AppError(QStringLiteral("Não foi possível gerar o PDF."));
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            if (i > 0)
+                w.newPage();
+            drawPage(doc, i, p);
+        }
+        p.end();
+    }
+    stabilise(out);
+    return out;
+}
+
+void writePdf(const Document &doc, const QString &path, const PdfOptions &opt)
+{
+    const QByteArray bytes = pdfBytes(doc, opt);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
+}
+
+void print(const Document &doc, QPrinter &printer, int fromPage, int toPage)
+{
+    if (toPage <= 0 || toPage > doc.pageCount())
+        toPage = doc.pageCount();
+    fromPage = std::max(1, fromPage);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc));
+    printer.setDocName(doc.title);
+    QPainter p;
+    if (!p.begin(&printer))
+        throw AppError(QStringLiteral("Impressora não disponível."));
+    for (int i = fromPage - 1; i < toPage; ++i) {
+        if (i > fromPage - 1)
+            printer.newPage();
+        drawPage(doc, i, p);
+    }
+    p.end();
+}
+
+}

@@ -1,0 +1,74 @@
+#include "reportmodule.h"
+#include "config.h"
+#include "template.h"
+#include <QFileInfo>
+#include <QMap>
+
+namespace reports {
+
+ReportJob::ReportJob(const ReportModule &module, ReportContext &ctx, QString rtmFolder)
+    : m_module(module), m_ctx(ctx), m_folder(std::move(rtmFolder))
+{
+}
+
+ReportJob ReportJob::forContext(const ReportModule &module, ReportContext &ctx)
+{
+    const bool hasTemplates = !module.templateFiles().isEmpty();
+    return ReportJob(module, ctx, hasTemplates ? Retorna_Diretorio(QStringLiteral("RTM")) : QString());
+}
+
+QString ReportJob::templatePath(int i) const
+{
+    const QStringList files = m_module.templateFiles();
+    if (i < 0 || i >= files.size() || m_folder.isEmpty())
+        return QString();
+    QString f = m_folder;
+    if (!f.endsWith(u'/') && !f.endsWith(u'\\'))
+        f += u'/';
+    return f + files.at(i);
+}
+
+void ReportJob::setHeldLayout(int i, const rpt::Report &layout) { m_held[i] = layout; }
+
+rpt::Report &ReportJob::add(int i)
+{
+    std::unique_ptr<rpt::Report> r;
+    const auto held = m_held.find(i);
+    const QString path = templatePath(i);
+    if (held != m_held.end())
+        r = std::make_unique<rpt::Report>(held->second);
+    else if (m_module.loadsTemplateOnPrint() && !path.isEmpty() && QFileInfo::exists(path))
+        r = std::make_unique<rpt::Report>(rpt::templates::load(path));
+    else
+        r = std::make_unique<rpt::Report>(m_module.builtInLayout(i));
+    r->bind(QStringLiteral("Inf_Cargos"), &m_ctx.CdsCargos);
+    m_reports.push_back(std::move(r));
+    return *m_reports.back();
+}
+
+std::vector<rpt::Document> buildDocuments(ReportModule &module, ReportContext &ctx, ReportJob &job)
+{
+    module.build(ctx, job);
+    std::vector<rpt::Document> docs;
+    for (auto &r : job.reports())
+        docs.push_back(rpt::layout(*r));
+    return docs;
+}
+
+namespace Registry {
+static QMap<QString, Factory> &table()
+{
+    static QMap<QString, Factory> t;
+    return t;
+}
+void add(const QString &id, Factory factory) { table().insert(id, std::move(factory)); }
+bool has(const QString &id) { return table().contains(id); }
+std::unique_ptr<ReportModule> create(const QString &id)
+{
+    const auto it = table().constFind(id);
+    return it == table().constEnd() ? nullptr : (*it)();
+}
+QStringList ids() { return table().keys(); }
+}
+
+}
