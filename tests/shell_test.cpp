@@ -211,9 +211,17 @@ TEST(MainWindow, YearDecidesThePageAndBadYearIsAConversionError)
     w.show();
     EXPECT_EQ(w.findChild<QWidget *>("PG")->property("currentIndex").toInt(), 1);
 
+    // A year that is not a number still names a database file; showing the
+    // window then fails with a conversion error for the error handler.
     TestInstallation bad("20x7");
+    bad.createDatabase();
     bad.activate();
-    EXPECT_THROW(TFrmPrincipalCV(), Session::StartupError); // the file name has no valid year
+    TFrmPrincipalCV b;
+    EXPECT_THROW(b.FormShow(), ConversionError);
+
+    TestInstallation none("2017");
+    none.activate();
+    EXPECT_THROW(TFrmPrincipalCV(), Session::StartupError);
 }
 
 TEST(MainWindow, StartsAndEndsCleanlyFromTheCommandLine)

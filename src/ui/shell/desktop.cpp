@@ -5,6 +5,7 @@
 #include "session.h"
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 
 namespace Desktop {
 int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
@@ -21,6 +22,9 @@ int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
         return 1;
     }
     main->show();
+    // Start-up measurement: leave as soon as the main window is on screen.
+    if (qEnvironmentVariableIsSet("TCECV_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
 }
