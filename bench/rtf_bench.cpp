@@ -1,0 +1,74 @@
+// RTF reading and writing speed on the word-processor fixtures and on a
+// large generated document, and whether memory stays flat over many reads.
+#include "engine/rtf/rtf.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <cstdio>
+
+namespace {
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void measure(const char *what, const QByteArray &rtf, int rounds)
+{
+    QElapsedTimer t;
+    t.start();
+    QTextDocument doc;
+    for (int i = 0; i < rounds; ++i)
+        rtf::read(rtf, &doc);
+    const double readMs = t.nsecsElapsed() / 1e6 / rounds;
+    t.restart();
+    QByteArray out;
+    for (int i = 0; i < rounds; ++i)
+        out = rtf::write(&doc);
+    const double writeMs = t.nsecsElapsed() / 1e6 / rounds;
+    std::printf("%-34s %9lld bytes  %6d paragraphs  read %9.3f ms (%6.1f MB/s)  write %9.3f ms\n", what,
+                qlonglong(rtf.size()), doc.blockCount(), readMs, rtf.size() / 1e6 / (readMs / 1e3), writeMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "paragrafos"}) {
+        QFile f(QStringLiteral(TCECV_FIXTURES_DIR "/rtf/") + QString::fromLatin1(base) + QStringLiteral(".rtf"));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::printf("missing fixture %s\n", base);
+            continue;
+        }
+        measure(base, f.readAll(), 200);
+    }
+
+    // A long term: 5 000 formatted paragraphs with accents, as a filled
+    // model with many bank accounts would be.
+    QByteArray big = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}{\\colortbl;\\red192\\green0\\blue0;}\n";
+    for (int i = 0; i < 5000; ++i)
+        big += "\\pard\\qj\\li567 {\\f0\\fs24 Conta n\\u186\\'ba " + QByteArray::number(i) +
+               " aberta em nome da Prefeitura, }{\\b\\cf1 saldo de R$ 1.234,56} (um mil, duzentos e trinta e quatro reais"
+               " e cinquenta e seis centavos) no dia, m\\u234\\'eas e ano acima mencionados;\\par\n";
+    big += "}";
+    measure("5 000 paragraphs", big, 5);
+
+    // Memory over many reads of the same documents.
+    QTextDocument doc;
+    const long before = rssKb();
+    for (int i = 0; i < 2000; ++i)
+        rtf::read(big.left(20000), &doc);
+    const long after = rssKb();
+    std::printf("RSS before/after 2 000 reads: %ld kB / %ld kB\n", before, after);
+    return 0;
+}
