@@ -1,0 +1,154 @@
+#pragma once
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+class Database;
+
+// The demo municipality's financial year, built in memory and then loaded.
+// Amounts are integer cents. Every money event is written as a balanced
+// journal entry (db/CHART.md) and, when it moves money, as cash-book rows.
+namespace demodata {
+
+using Cents = int64_t;
+
+struct Account { // DESCON
+    QString conta, banco, agencia, recur, balco, vg, vc;
+    int emp = 1;
+    QDate opened, closed;
+    Cents opening = 0;
+    QString finBalco() const; // journal account of the money it holds (2511..)
+};
+
+struct JLine {
+    QDate date;
+    int lanca = 0;
+    QString balco;
+    Cents debit = 0, credit = 0;
+    int ie = 0;
+    QString histo, conta;
+    int emp = 1;
+    QString vg, vc;
+};
+
+struct CashRow {
+    QString conta;
+    QDate date;
+    Cents credi = 0, debit = 0;
+    QString histo, cheqn;
+    QDate cleared;
+    int pkemp = 0;
+    int emp = 1;
+};
+
+struct Ficha { // DESDIS
+    int ficha = 0, emp = 1, kind = 0;
+    QString poder, orgao, unidade, codlo, cfpro, projativ, acao, catec, credito, extra, balco, vg, vc;
+    Cents dotac = 0;
+    Cents planned = 0; // what the year's commitments add up to
+    QString conta;     // account its payments leave from
+};
+
+struct Table {
+    QString name;
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+class Generator {
+public:
+    Generator(const QString &size, int year, quint32 seed);
+    void build();
+    void load(Database &db) const;
+
+    // Figures the tests compare with the reports.
+    const std::vector<JLine> &journal() const { return m_journal; }
+    const std::vector<CashRow> &cash() const { return m_cash; }
+
+private:
+    // random helpers
+    int rnd(int n); // 0..n-1
+    bool chance(int percent);
+    Cents amount(Cents lo, Cents hi); // whole reais between lo and hi
+    QDate day(int month, int from = 3, int to = 28);
+    QDate clampYear(const QDate &d) const;
+
+    Table &table(const QString &name, const QString &columns);
+    void add(const QString &name, const QVariantList &row);
+
+    // a balanced journal entry; lines touching 2511.. also write the cash book
+    struct Line {
+        QString balco;
+        Cents debit = 0, credit = 0;
+        QString conta;
+    };
+    void entry(const QDate &d, int ie, int emp, const QString &vg, const QString &vc, const QString &histo,
+               const QList<Line> &lines, const QString &cheqn = QString(), const QDate &cleared = QDate(), int pkemp = 0);
+    const Account &account(const QString &conta) const;
+    QString titco(const QString &balco) const;
+
+    void settings();
+    void fundLinks();
+    void chart();
+    void banks();
+    void revenue();
+    void budget();
+    void creditors();
+    void commitments();
+    void restos();
+    void deposits();
+    void transfers();
+    void liquidity();
+    void closing();
+    void procurement();
+    void assets();
+    void stock();
+
+    struct Payment {
+        QDate date;
+        Cents value = 0;
+    };
+    int newCommitment(const Ficha &f, const QDate &d, const QString &tpem, Cents v, int codif, int pkempa, int pkempp,
+                      int nempg, const QString &produ, bool reforco);
+    void liquidateAndPay(const Ficha &f, int pkemp, int pkempp, int nempg, const QDate &liq, Cents v, int numliq,
+                         const QDate &pay, bool direct, int codif);
+
+    QString m_size;
+    int m_year;
+    std::mt19937 m_rng;
+    int m_scale = 1;        // multiplies amounts
+    int m_commitments = 60; // principal commitments of the year (besides payroll)
+    int m_collections = 1;  // collections per revenue record and month
+    int m_replicas = 1;     // allocation records per template
+
+    QMap<QString, Table> m_tables;
+    QStringList m_tableOrder;
+    QHash<QString, QString> m_titles; // chart: balco -> title
+    QList<Account> m_accounts;
+    QList<Ficha> m_fichas;
+    QHash<int, QString> m_mainAccount; // entity -> its free-resources account
+    std::vector<JLine> m_journal;
+    std::vector<CashRow> m_cash;
+    QHash<QString, Cents> m_withheld; // "emp/month/balco" -> amount withheld
+    int m_lanca = 0, m_pkemp = 0, m_nempg = 0, m_ordpg = 0, m_decreto = 100, m_rateio = 0;
+    QHash<QString, int> m_cheque;
+    QList<int> m_servants, m_suppliers, m_people;
+    QList<int> m_liqIds;
+    QHash<int, Cents> m_vapag, m_anula; // principal pkemp -> paid, annulled (DESPES totals)
+    QHash<int, int> m_rowOf;            // pkemp -> row in DESPES
+    struct Invest {
+        int pkemp;
+        Cents value;
+        QDate date;
+        QString catec, codlo;
+    };
+    QList<Invest> m_investments; // liquidated purchases of assets to incorporate
+};
+
+}
