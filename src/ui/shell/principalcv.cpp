@@ -1,5 +1,9 @@
 #include "principalcv.h"
 #include "config.h"
+#include "entidade.h"
+#include "fundlink.h"
+#include "localizavinculo.h"
+#include "signatories.h"
 #include "errors.h"
 #include "messages.h"
 #include "session.h"
@@ -501,13 +505,43 @@ void TFrmPrincipalCV::SpeedButtonCalendariosClick()
 void TFrmPrincipalCV::reopenCdsCargos()
 {
     // Signatories in office on DATACARGO for the chosen entity.
-    m_ctx.COD_EMP = m_ctx.EmpresaSel.isEmpty() ? 0 : toIntStrict(m_ctx.EmpresaSel);
+    ::reopenCdsCargos(m_ctx);
 }
 
-void TFrmPrincipalCV::SpeedButton3Click() {}
-void TFrmPrincipalCV::btnconsultaPreClick() {}
-void TFrmPrincipalCV::editvincpreExit() {}
-void TFrmPrincipalCV::editvinccodExit() {}
+void TFrmPrincipalCV::SpeedButton3Click()
+{
+    TFrmEntidade frm(lookupOn(m_conexao), this);
+    frm.exec();
+    QString titulo;
+    if (applyEntidadeChoice(frm, m_ctx, &titulo))
+        m_lblTitulo1->setText(titulo);
+}
+
+void TFrmPrincipalCV::btnconsultaPreClick()
+{
+    {
+        TFrmPesquisaVinculo frm(lookupOn(m_conexao), this);
+        if (frm.exec() == QDialog::Accepted) {
+            const VinculoChoice c = applyVinculoChoice(frm, m_ctx);
+            m_editvincpre->setText(c.editvincpre);
+            m_editvinccod->setText(c.editvinccod);
+            m_LGRUPO->setText(c.LGRUPO);
+            m_LCODIGO->setText(c.LCODIGO);
+        }
+    }
+    m_editvincpre->setFocus();
+}
+
+void TFrmPrincipalCV::editvincpreExit()
+{
+    m_LGRUPO->setText(fundlink::applyTypedGroup(lookupOn(m_conexao), m_editvincpre->text(), m_ctx.VinGrupoSel));
+}
+
+void TFrmPrincipalCV::editvinccodExit()
+{
+    m_LCODIGO->setText(
+        fundlink::applyTypedCode(lookupOn(m_conexao), m_editvinccod->text(), m_ctx.VinGrupoSel, m_ctx.VinCodigoSel));
+}
 
 void TFrmPrincipalCV::SPFECHARClick()
 {
