@@ -63,6 +63,25 @@ int main(int argc, char **argv)
     big += "}";
     measure("5 000 paragraphs", big, 5);
 
+    // Hostile 8 MB inputs: how long before the reader gives up or finishes.
+    struct Hostile {
+        const char *name;
+        QByteArray unit;
+    };
+    for (const Hostile &h : {Hostile{"8 MB of alternating runs", "{\\b a}{\\i b}"}, Hostile{"8 MB of empty paragraphs", "\\par "},
+                             Hostile{"8 MB of \\u escapes", "\\u8805?"}, Hostile{"8 MB of empty groups", "{}"}}) {
+        QByteArray data = "{\\rtf1 ";
+        while (data.size() < 8000000)
+            data += h.unit;
+        data += "}";
+        QElapsedTimer t;
+        t.start();
+        QTextDocument d;
+        const rtf::ReadResult r = rtf::read(data, &d);
+        std::printf("%-34s read %6lld ms, %s, %d paragraphs\n", h.name, t.elapsed(),
+                    r.ok() ? "complete" : "stopped at a limit", d.blockCount());
+    }
+
     // Memory over many reads of the same documents.
     QTextDocument doc;
     const long before = rssKb();

@@ -307,6 +307,23 @@ TEST(RtfRead, DamagedInput)
     }
 }
 
+TEST(RtfRead, LimitsStopReadingWithWhatWasRead)
+{
+    rtf::ReadLimits limits;
+    limits.maxParagraphs = 3;
+    QTextDocument doc;
+    rtf::ReadResult r = rtf::read("{\\rtf1 a\\par b\\par c\\par d\\par e}", &doc, limits);
+    EXPECT_EQ(r.status, rtf::ReadStatus::Recovered);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("a\nb\nc"));
+
+    limits = rtf::ReadLimits();
+    limits.maxRuns = 2;
+    r = rtf::read("{\\rtf1 {\\b a}{\\i b}{\\b c}}", &doc, limits);
+    EXPECT_EQ(r.status, rtf::ReadStatus::Recovered);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab"));
+}
+
 TEST(RtfRead, FailureLeavesTheDocumentAlone)
 {
     QTextDocument doc;

@@ -26,9 +26,13 @@ struct ReadResult {
     bool failed() const { return status == ReadStatus::Failed; }
 };
 
+// Past these a file is not a document anyone typed; reading stops there
+// (Recovered) instead of keeping the program busy for minutes.
 struct ReadLimits {
-    qsizetype maxBytes = 64 * 1024 * 1024;
+    qsizetype maxBytes = 32 * 1024 * 1024;
     int maxDepth = 200;
+    int maxParagraphs = 100000;
+    int maxRuns = 200000;
 };
 
 // Replaces the document's contents, unless the result is Failed.

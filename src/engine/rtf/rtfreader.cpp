@@ -101,8 +101,11 @@ const std::unordered_map<std::string_view, Kw> &keywords()
     return map;
 }
 
+constexpr qsizetype kMaxTableEntries = 65536; // fonts, colours
+
 const QString kNotRtf = QStringLiteral("O arquivo não está no formato RTF.");
 const QString kTooLarge = QStringLiteral("O arquivo RTF é grande demais para ser aberto.");
+const QString kTooLong = QStringLiteral("O arquivo RTF é longo demais; foi lida apenas a parte inicial do texto.");
 const QString kDamaged =
     QStringLiteral("O arquivo RTF está incompleto ou danificado; o texto foi lido até onde foi possível.");
 
@@ -135,6 +138,8 @@ private:
     QVector<Paragraph> m_paras;
     Paragraph m_cur;
     bool m_pendingPageBreak = false;
+    int m_runCount = 0;
+    bool m_stop = false; // a limit was reached
 
     State &st() { return m_stack.last(); }
     CharProps plainProps() const
@@ -185,7 +190,7 @@ void Reader::commitFontName()
     QString name = cp1252::decode(m_fontName).trimmed();
     if (name.endsWith(QLatin1Char(';')))
         name.chop(1);
-    if (!name.isEmpty())
+    if (!name.isEmpty() && (m_fonts.size() < kMaxTableEntries || m_fonts.contains(m_curFont)))
         m_fonts.insert(m_curFont, name.trimmed());
     m_fontName.clear();
 }
@@ -198,6 +203,8 @@ void Reader::finishParagraph()
     m_cur.endProps = st().chr;
     m_paras.append(std::move(m_cur));
     m_cur = Paragraph();
+    if (m_paras.size() >= m_limits.maxParagraphs)
+        m_stop = true;
 }
 
 void Reader::text(QChar c)
@@ -221,7 +228,8 @@ void Reader::text(QChar c)
         return;
     case Dest::ColorTable:
         if (c == QLatin1Char(';')) {
-            m_colors.append(m_hasComponent ? QColor(m_r, m_g, m_b) : QColor());
+            if (m_colors.size() < kMaxTableEntries)
+                m_colors.append(m_hasComponent ? QColor(m_r, m_g, m_b) : QColor());
             m_r = m_g = m_b = 0;
             m_hasComponent = false;
         }
@@ -239,8 +247,10 @@ void Reader::text(QChar c)
         return;
     if (!m_cur.runs.isEmpty() && m_cur.runs.last().props == s.chr)
         m_cur.runs.last().text.append(c);
-    else
+    else if (++m_runCount <= m_limits.maxRuns)
         m_cur.runs.append(Run{s.chr, QString(c)});
+    else
+        m_stop = true;
 }
 
 void Reader::hexByte(unsigned char b)
@@ -471,7 +481,7 @@ ReadResult Reader::parse()
 
     bool closed = false;
     m_stack.reserve(64);
-    while (m_pos < n) {
+    while (m_pos < n && !m_stop) {
         const char c = d[m_pos++];
         if (c == '{') {
             if (m_stack.isEmpty())
@@ -557,6 +567,8 @@ ReadResult Reader::parse()
             m_stack.append(State());
         finishParagraph();
     }
+    if (m_stop)
+        return {ReadStatus::Recovered, kTooLong};
     if (m_damaged)
         return {ReadStatus::Recovered, kDamaged};
     return {};
