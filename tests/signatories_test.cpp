@@ -1,6 +1,7 @@
 #include "errormessages.h"
 #include "reportcontext.h"
 #include "signatories.h"
+#include "support/fixturedb.h"
 #include "support/shelldb.h"
 #include <gtest/gtest.h>
 
@@ -225,6 +226,44 @@ TEST(SignatoriesStructure, MissingTablesReachTheHandlerAsStructureMessages)
         FAIL() << "no error";
     } catch (const AppError &e) {
         EXPECT_TRUE(ErrorMessages::messageFor(e).text.startsWith("A Tabela \"TABAUTORIZADOR\""));
+    }
+}
+
+TEST(SignatoriesFixture, TheDemoYearsEntities)
+{
+    struct Case {
+        const char *empresa, *data;
+        const char *autorizador, *autorizadorCargo, *prefeito, *tesoureiro, *contadorCargo, *financas;
+    } cases[] = {
+        {"", "31/08/2017", "JOSÉ CARLOS DA SILVA", "ORDENADOR DE DESPESA", "JOSÉ CARLOS DA SILVA",
+         "ANTÔNIO PEREIRA LIMA", "CONTADORA", "MARIA APARECIDA SOUZA"},
+        {"1", "31/03/2017", "JOSÉ CARLOS DA SILVA", "PREFEITO MUNICIPAL", "JOSÉ CARLOS DA SILVA",
+         "ANTÔNIO PEREIRA LIMA", "CONTADOR - 012345/O-8/CV", "MARIA APARECIDA SOUZA"},
+        {"1", "31/08/2017", "MARIA APARECIDA SOUZA", "SECRETÁRIA DE FINANÇAS - ORDENADORA", "JOSÉ CARLOS DA SILVA",
+         "ANTÔNIO PEREIRA LIMA", "CONTADOR - 012345/O-8/CV", "MARIA APARECIDA SOUZA"},
+        // The chamber: no periods, no treasurer's or finance officer's name of its own.
+        {"2", "31/03/2017", "LUIZ FERNANDO COSTA", "PRESIDENTE DA CÂMARA", "LUIZ FERNANDO COSTA",
+         "ANTÔNIO PEREIRA LIMA", "CONTADOR - 023456/O-1/CV", "MARIA APARECIDA SOUZA"},
+        // The health fund: no accountant of its own.
+        {"3", "31/03/2017", "CLÁUDIA REGINA MOURA", "SECRETÁRIA DE SAÚDE", "CLÁUDIA REGINA MOURA",
+         "SÉRGIO AUGUSTO NUNES", "CONTADORA", "MARIA APARECIDA SOUZA"},
+    };
+    for (const Case &k : cases) {
+        ReportContext ctx;
+        ctx.db = &fixturedb::database();
+        ctx.EmpresaSel = k.empresa;
+        ctx.DATACARGO = k.data;
+        reopenCdsCargos(ctx);
+        ASSERT_EQ(ctx.CdsCargos.rowCount(), 1);
+        const Dataset &d = ctx.CdsCargos;
+        const std::string at = std::string(k.empresa) + " " + k.data;
+        EXPECT_EQ(d.text(0, "AUTORIZADOR_NOME"), QString::fromUtf8(k.autorizador)) << at;
+        EXPECT_EQ(d.text(0, "AUTORIZADOR_CARGO"), QString::fromUtf8(k.autorizadorCargo)) << at;
+        EXPECT_EQ(d.text(0, "PREFEITO_NOME"), QString::fromUtf8(k.prefeito)) << at;
+        EXPECT_EQ(d.text(0, "TESOUREIRO_NOME"), QString::fromUtf8(k.tesoureiro)) << at;
+        EXPECT_EQ(d.text(0, "TESOUREIRO_CARGO"), "TESOUREIRO") << at;
+        EXPECT_EQ(d.text(0, "CONTADOR_CARGO"), QString::fromUtf8(k.contadorCargo)) << at;
+        EXPECT_EQ(d.text(0, "SECRETARIO_FINANCAS_NOME"), QString::fromUtf8(k.financas)) << at;
     }
 }
 
