@@ -1,0 +1,338 @@
+#include "anexo_xii.h"
+#include "annexlayout.h"
+#include "displayformat.h"
+#include "errors.h"
+#include "firebird.h"
+#include "framework/headers.h"
+#include "numutil.h"
+#include "signatories.h"
+
+namespace anexo_xii {
+
+namespace {
+const QString kAmountMask = QStringLiteral("#,0.00;-#,0.00");
+// The side totals' mask as the layout has always had it (same output as "#,0.00;-#,0.00").
+const QString kTotalMask = QStringLiteral("#,0.00;-#0,0.00");
+const char *const kValores[] = {"Valor1", "Valor2", "Valor3"};
+
+std::vector<Linha> receita()
+{
+    std::vector<Linha> l = {
+        {"221%", "22", "ORÇAMENTÁRIO"},
+        {"2211%", "2211", " Receitas Correntes"},
+        {"221101", "221101", "  Receita Tributária"},
+        {"221102", "221102", "  Receita de Contribuições"},
+        {"221103", "221103", "  Receita Patrimonial"},
+        {"221104", "221104", "  Receita Agropecuária"},
+        {"221105", "221105", "  Receita Industrial"},
+        {"221106", "221106", "  Receita de Serviços"},
+        {"221107", "221107", "  Transferências Correntes"},
+        {"221109", "221109", "  Outras Receitas Correntes"},
+        {"2212%", "2212", " Receita de Capital"},
+        {"2213%", "2213", " Transf. Financ Recebidas"},
+        {"2214%", "2214", " Transf. Contr. Patronal"},
+        {"2219%", "2219", " Deduções da Receita Bruta"},
+        {"2217%", "22197", " Receita Correntes(INTRA-ORÇ)"},
+        {"2218%", "22198", " Receita de Capital(INTRA-ORÇ)"},
+        {"241%' or balco like '242%' or ((balco like '243%' or balco like '233%') and (credi is null or credi=0)) or balco "
+         "like '244%' or balco like '234%",
+         "24", "EXTRA-ORÇAMENTÁRIA"},
+        {"241%", "241", " Restos a Pagar"},
+        // Caption-only lines: they query "balco like ''" and print only when
+        // the journal holds entries without an account code.
+        {"", "", "  (Contrapartida de despesa"},
+        {"", "", "     a pagar)"},
+        {"242%", "242", " Empenhos a Pagar"},
+        {"", "", "  (Contrapartida)"},
+        {"243%' or balco like '233%", "243", " Depósitos"},
+        {"244%' or balco like '234%", "244", " Outras Operações"},
+        {"", "", ""},
+        {"25%", "25", "SALDO DO EXERCICIO ANTERIOR"},
+        {"251%", "251", " Disponível"},
+        {"251101", "251101", "  Caixa"},
+        {"251102' or balco like '251103' or balco like '251104", "251102", "  Bancos e Correspondentes"},
+        {"251105", "251105", "  Vinculado do C/C Bancárias"},
+        {"", "", "  Exatores"},
+    };
+    return l;
+}
+
+std::vector<Linha> despesa()
+{
+    std::vector<Linha> l = {{"211%", "21", "ORÇAMENTÁRIO"}};
+    const char *const funcoes[] = {" Legislativa",        " Judiciária",        " Essencial à Justiça",   " Administração",
+                                   " Defesa Nacional",    " Segurança Pública", " Relações Exteriores",   " Assistência Social",
+                                   " Previdência Social", " Saúde",             " Trabalho",              " Educação",
+                                   " Cultura",            " Direitos da Cidadania", " Urbanismo",         " Habitação",
+                                   " Saneamento",         " Gestão Ambiental",  " Ciência e Tecnologia",  " Agricultura",
+                                   " Organização Agrária", " Indústria",        " Comércio e Serviços",   " Comunicações",
+                                   " Energia",            " Transporte",        " Desporto e Lazer",      " Encargos Especiais"};
+    for (int i = 0; i < 28; ++i) {
+        const QString code = QStringLiteral("2111%1").arg(i + 1, 2, 10, QChar(u'0'));
+        l.push_back({code, code, QString::fromUtf8(funcoes[i])});
+    }
+    const std::vector<Linha> rest = {
+        {"2113%", "2113", "Transf. Financ. Concedidas"},
+        {"2114%", "2112", "Transf. Contribuição Patronal"},
+        {"23%", "23", "EXTRA-ORÇAMENTÁRIA"},
+        {"231%", "231", " Restos a Pagar"},
+        {"", "", "  (Pagamento no Exercício)"},
+        {"232%", "232", " Empenhos a Pagar"},
+        {"", "", "  (Pagamento)"},
+        {"233%' or balco like '243%", "233", " Depósitos"},
+        {"234%' or balco like '244%", "234", " Outras Operações"},
+        {"", "", ""},
+        {"25%", "25", "SALDO PARA O EXERCICIO SEGUINTE"},
+        {"251%", "251", " Disponível"},
+        {"251101", "251101", "  Caixa"},
+        {"251102' or balco like '251103' or balco like '251104", "251102", "  Bancos e Correspondentes"},
+        {"251105", "251105", "  Vinculado em C/C Bancárias"},
+        {"", "", "  Exatores"},
+    };
+    l.insert(l.end(), rest.begin(), rest.end());
+    return l;
+}
+
+std::shared_ptr<Dataset> newSide(const QString &name)
+{
+    auto ds = std::make_shared<Dataset>(name);
+    ds->addField(QStringLiteral("balco"), FieldType::String, 6);
+    ds->addField(QStringLiteral("Nome_Conta"), FieldType::String, 40);
+    ds->addField(QStringLiteral("Valor1"), FieldType::Decimal, 0, 4);
+    ds->addField(QStringLiteral("Valor2"), FieldType::Decimal, 0, 4);
+    ds->addField(QStringLiteral("Valor3"), FieldType::Decimal, 0, 4);
+    return ds;
+}
+
+bool zeroAt2(const QVariant &v) { return Arredonda(values::toDouble(v), 2) == 0.0; }
+
+// `Incluir_Conta`: one line from its journal sums; lines that are zero in the
+// three columns are left out, except the extra-budget headings.
+void incluirConta(const ReportContext &ctx, const Linha &l, const QDate &fim, Dataset &atualiza, Lado lado)
+{
+    const Dataset q = ctx.db->query(incluirContaSql(ctx, l.filtro, l.codigo, fim, lado), {}, QStringLiteral("Query1"));
+    const Decimal deb = q.isEmpty() ? Decimal(0, 2) : values::toDecimal(q.value(0, 0));
+    const Decimal cre = q.isEmpty() ? Decimal(0, 2) : values::toDecimal(q.value(0, 1));
+    const Valor v = valorDaConta(l.codigo, deb, cre);
+    Dataset::Row row(5);
+    row[0] = l.codigo;
+    row[1] = l.titulo;
+    row[1 + v.column] = QVariant::fromValue(v.amount.rescaled(4));
+    const bool heading = l.codigo.startsWith(QLatin1String("24")) || l.codigo.startsWith(QLatin1String("23"));
+    if (!heading && zeroAt2(row[2]) && zeroAt2(row[3]) && zeroAt2(row[4]))
+        return;
+    atualiza.appendRow(std::move(row));
+}
+
+// The heading's `Valor3` takes the sum of its printed sub-lines' `Valor2`.
+void extraTotal(Dataset &ds, const QString &heading, const QStringList &subs)
+{
+    Decimal sum(0, 4);
+    for (const QString &code : subs) {
+        const int row = ds.locate({QStringLiteral("balco")}, {code});
+        if (row >= 0)
+            sum += ds.decimal(row, QStringLiteral("Valor2"));
+    }
+    const int row = ds.locate({QStringLiteral("balco")}, {heading});
+    if (row >= 0)
+        ds.setValue(row, QStringLiteral("Valor3"), QVariant::fromValue(sum));
+}
+
+Decimal sumValor3(const Dataset &ds)
+{
+    Decimal sum(0, 4);
+    for (int row = 0; row < ds.rowCount(); ++row)
+        sum += ds.decimal(row, QStringLiteral("Valor3"));
+    return sum;
+}
+}
+
+const std::vector<Linha> &linhasReceita()
+{
+    static const std::vector<Linha> l = receita();
+    return l;
+}
+
+const std::vector<Linha> &linhasDespesa()
+{
+    static const std::vector<Linha> l = despesa();
+    return l;
+}
+
+QString filterTail(const ReportContext &ctx) { return ctx.filterConditions(QStringLiteral("CONDIA"), true); }
+
+QString incluirContaSql(const ReportContext &ctx, const QString &filtro, const QString &codigo, const QDate &fim, Lado lado)
+{
+    const QString head = QStringLiteral("select Cast(sum(debit) as numeric(12,2)) as Deb, Cast(sum(credi) as numeric(12,2)) as Cre from CONDIA where ");
+    const QString f = sql::dateMDY(fim);
+    if (!codigo.startsWith(QLatin1String("25")))
+        return head + QStringLiteral("datae<='") + f + QStringLiteral("' and (balco like '") + filtro + QStringLiteral("') and (ie<>'36')") +
+               filterTail(ctx);
+    // Opening balance: the opening entries only, whatever the month.
+    if (lado == Lado::Receita)
+        return head + QStringLiteral("IE IN (1,2,3)  and (balco like '") + filtro + QStringLiteral("')") + filterTail(ctx);
+    // Closing balance: everything up to the end of the month.
+    return head + QStringLiteral("datae<='") + f + QStringLiteral("' and (balco like '") + filtro + QStringLiteral("')") + filterTail(ctx);
+}
+
+QString vinGrupoSql(const QString &grupo)
+{
+    return QStringLiteral("SELECT * FROM VINGRUPO WHERE VINGRUPO = '") + sql::quote(grupo) + QStringLiteral("'");
+}
+
+QString vinCodigoSql(const QString &grupo, const QString &codigo)
+{
+    return QStringLiteral("SELECT * FROM VINCODIGO WHERE VINGRUPO = '") + sql::quote(grupo) + QStringLiteral("' and VINCODIGO = '") +
+           sql::quote(codigo) + QStringLiteral("'");
+}
+
+QDate fimDoMes(const ReportContext &ctx)
+{
+    const QString mes = ctx.monthNumber();
+    const QString ano = ctx.MEXER().trimmed();
+    const int m = toIntStrict(mes), y = toIntStrict(ano);
+    const QString text = QStringLiteral("%1/").arg(Ultimo_Dia_Mes(m, y), 2, 10, QChar(u'0')) + mes + u'/' + ano;
+    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return d;
+}
+
+Valor valorDaConta(const QString &codigo, const Decimal &deb, const Decimal &cre)
+{
+    Valor v;
+    const QChar second = codigo.size() > 1 ? codigo.at(1) : QChar();
+    const bool credit = second == u'2' || second == u'4' || second == u'6' || second == u'8';
+    v.amount = credit ? cre - deb : deb - cre;
+    if (codigo == QLatin1String("233") || codigo == QLatin1String("234"))
+        v.amount = deb;
+    else if (codigo == QLatin1String("243") || codigo == QLatin1String("244"))
+        v.amount = cre;
+    const qsizetype n = codigo.size();
+    v.column = n == 2 ? 3 : (n >= 3 && n <= 5 ? 2 : 1);
+    return v;
+}
+
+Lados calcular(const ReportContext &ctx)
+{
+    const QDate fim = fimDoMes(ctx);
+    Lados out;
+    out.receita = newSide(QStringLiteral("qrReceita"));
+    for (const Linha &l : linhasReceita())
+        incluirConta(ctx, l, fim, *out.receita, Lado::Receita);
+    out.despesa = newSide(QStringLiteral("qrDespesa"));
+    for (const Linha &l : linhasDespesa())
+        incluirConta(ctx, l, fim, *out.despesa, Lado::Despesa);
+    extraTotal(*out.receita, QStringLiteral("24"), {"241", "242", "243", "244"});
+    extraTotal(*out.despesa, QStringLiteral("23"), {"231", "232", "233", "234"});
+    // Only the two-character lines carry a Valor3: the side's totals.
+    out.totalReceita = sumValor3(*out.receita);
+    out.totalDespesa = sumValor3(*out.despesa);
+    return out;
+}
+
+rpt::Report Module::builtInLayout(int) const
+{
+    using reports::annex::Columns;
+    const QString font = reports::annex::bodyFont;
+    rpt::Report r(QStringLiteral("relatorio"));
+    r.font = {font, 7};
+    const double width = reports::bodyWidth(r);
+    const double half = width / 2;
+    // Títulos and three R$ columns on each half.
+    const Columns left({44.6, 19, 19, 19}), right({44.6, 19, 19, 19}, half);
+
+    rpt::Band &h = r.pageHeader;
+    double y = reports::addAnnexTitles(h, width, QStringLiteral("ANEXO XII"), 0);
+    y += 0.5;
+    h.label(QStringLiteral("titvinculo"), {0, y, 18, 4.5}, QStringLiteral("Vinculo:")).setFont(QStringLiteral("Draft 10cpi"), 10, true);
+    h.label(QStringLiteral("titvingrupo"), {18, y, width - 18, 4.5}, QString()).setFont(QStringLiteral("Draft 10cpi"), 10, true);
+    h.label(QStringLiteral("titvincodigo"), {18, y + 4.5, width - 18, 4.5}, QString()).setFont(QStringLiteral("Draft 10cpi"), 10, true);
+    y += 10;
+    const double line = 3.4, top = y, hh = 2 * line + 1;
+    h.box(QStringLiteral("shpCabecalho"), {0, top, width, hh}, 0.75);
+    h.vline(QStringLiteral("lnMeio"), half, top, hh, 0.75);
+    auto heads = [&](const Columns &c, const QString &side, const QString &caption) {
+        h.label(QStringLiteral("lbl") + side, c.span(0, 3, top + 0.3, line), caption).setFont(font, 7, true).center();
+        h.hline(QStringLiteral("ln") + side, c.left(), top + line + 0.5, c.width(), 0.5);
+        const double y2 = top + line + 0.9;
+        h.label(QStringLiteral("lblTitulos") + side, c.cell(0, y2, line), QStringLiteral("Títulos")).setFont(font, 7, true).center();
+        for (int i = 1; i <= 3; ++i) {
+            h.vline(QStringLiteral("lnCab") + side + QString::number(i), c.x(i), top + line + 0.5, line + 0.5, 0.5);
+            h.label(QStringLiteral("lblRS") + side + QString::number(i), c.cell(i, y2, line), QStringLiteral("R$")).setFont(font, 7, true).center();
+        }
+    };
+    heads(left, QStringLiteral("Receita"), QStringLiteral("RECEITA"));
+    heads(right, QStringLiteral("Despesa"), QStringLiteral("DESPESA"));
+    h.height = top + hh;
+
+    // One side: a line per row, caption and the three amounts.
+    auto side = [&](const QString &pipe, const Columns &c) {
+        auto s = std::make_shared<rpt::Report>(pipe);
+        s->font = {font, 7};
+        s->pipeline = pipe;
+        rpt::Band &d = s->detail;
+        d.height = 3.4;
+        const Columns local({c.w(0), c.w(1), c.w(2), c.w(3)});
+        d.dbText(QStringLiteral("Nome_Conta"), local.cell(0, 0.2, 3), QStringLiteral("Nome_Conta"));
+        for (int i = 1; i <= 3; ++i) {
+            const QString f = QString::fromLatin1(kValores[i - 1]);
+            d.dbText(f, local.cell(i, 0.2, 3), f).fmt(kAmountMask).right().blankZero();
+        }
+        reports::annex::columnRules(d, local, QStringLiteral("lnCol"), 0, 0.5);
+        return s;
+    };
+    r.detail.height = 3.4;
+    r.detail.child(QStringLiteral("subReceita"), {left.left(), 0, left.width(), 3.4}, side(QStringLiteral("qrReceita"), left));
+    r.detail.child(QStringLiteral("subDespesa"), {right.left(), 0, right.width(), 3.4}, side(QStringLiteral("qrDespesa"), right));
+
+    rpt::Band &s = r.summary;
+    s.height = 5;
+    s.box(QStringLiteral("shpTotal"), {0, 0, width, 4.5}, 0.75);
+    s.vline(QStringLiteral("lnTotalMeio"), half, 0, 4.5, 0.75);
+    s.label(QStringLiteral("lblTotalReceita"), left.cell(0, 0.7, 3.4), QStringLiteral("TOTAL")).bold();
+    s.label(QStringLiteral("ppLabel14"), left.span(1, 3, 0.7, 3.4), QString()).bold().right();
+    s.label(QStringLiteral("lblTotalDespesa"), right.cell(0, 0.7, 3.4), QStringLiteral("TOTAL")).bold();
+    s.label(QStringLiteral("ppLabel15"), right.span(1, 3, 0.7, 3.4), QString()).bold().right();
+
+    reports::addQuendaroFooter(r);
+    r.setVisible(QStringLiteral("lnRodape"), false);
+    return r;
+}
+
+void Module::build(ReportContext &ctx, reports::ReportJob &job)
+{
+    // Fund-link lines of the header (`BtnImprimirClick`).
+    const QString grupo = ctx.VinGrupoSel.trimmed(), codigo = ctx.VinCodigoSel.trimmed();
+    const bool vinculo = !grupo.isEmpty() || !codigo.isEmpty();
+    QString grupoCaption, codigoCaption;
+    if (!grupo.isEmpty()) {
+        const Dataset g = ctx.db->query(vinGrupoSql(grupo), {}, QStringLiteral("qraux"));
+        grupoCaption = grupo + QStringLiteral(" - ") + (g.isEmpty() ? QString() : g.text(0, QStringLiteral("VINGRUPONOME")));
+    }
+    if (!codigo.isEmpty()) {
+        const Dataset c = ctx.db->query(vinCodigoSql(grupo, codigo), {}, QStringLiteral("qraux"));
+        codigoCaption = codigo + QStringLiteral(" - ") + (c.isEmpty() ? QString() : c.text(0, QStringLiteral("VINCODIGONOME")));
+    }
+
+    Lados lados = calcular(ctx);
+    reopenCdsCargos(ctx);
+
+    rpt::Report &r = job.add();
+    r.bind(QStringLiteral("qrReceita"), lados.receita);
+    r.bind(QStringLiteral("qrDespesa"), lados.despesa);
+    r.setVisible(QStringLiteral("titvinculo"), vinculo);
+    r.setVisible(QStringLiteral("titvingrupo"), vinculo && !grupo.isEmpty());
+    r.setText(QStringLiteral("titvingrupo"), grupoCaption);
+    r.setVisible(QStringLiteral("titvincodigo"), vinculo && !codigo.isEmpty());
+    r.setText(QStringLiteral("titvincodigo"), codigoCaption);
+    r.setText(QStringLiteral("ppLabel14"), DisplayFormat::formatDecimal(lados.totalReceita, kTotalMask));
+    r.setText(QStringLiteral("ppLabel15"), DisplayFormat::formatDecimal(lados.totalDespesa, kTotalMask));
+    r.setText(reports::names::Tit, QStringLiteral("ANEXO XII"));
+    reports::setAnnexHeader(r, ctx, QStringLiteral("BALANCETE DO SISTEMA FINANCEIRO ACUMULADO - "));
+}
+
+}
+
+using AnexoXIIModule = anexo_xii::Module;
+TCECV_REGISTER_REPORT(AnexoXIIModule)

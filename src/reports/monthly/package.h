@@ -1,0 +1,56 @@
+#pragma once
+// The month's package: every monthly report of the catalogue that has a
+// report module, built for the context's month and filters, one PDF each
+// (named by annex) plus one combined PDF with a bookmark per annex.
+#include "pagemodel.h"
+#include "reportcontext.h"
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace reports::package {
+
+struct Part {
+    QString id;       // "TFrmAnexo_III"
+    QString caption;  // "ANEXO III"
+    int tag = 0;      // the catalogue's Tag for the window
+    QString fileName; // "ANEXO_III.pdf"
+    int pages = 0;
+    QString error;    // the message box's text when the report failed
+};
+
+struct Result {
+    QList<Part> parts;
+    QString combinedPath; // empty when no report was built
+    int combinedPages = 0;
+    bool outline = false; // bookmarks written into the combined PDF
+    bool ok() const;
+};
+
+// Monthly catalogue entries that have a report module, in catalogue order.
+QList<Part> monthlyParts();
+// "ANEXO III" -> "ANEXO_III.pdf" (letters and digits kept, the rest '_').
+QString fileNameFor(const QString &caption);
+// "ANEXOS_MENSAIS_03_2017.pdf" for the context's month and year.
+QString combinedFileName(const ReportContext &ctx);
+
+// Builds the package into outDir (created when missing). rtmFolder as for
+// ReportJob (templates folder; empty = built-in layouts). Reports that fail
+// are recorded with their message and the others still print. progress(done, all).
+Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder,
+             const std::function<void(int, int)> &progress = {});
+
+// Several page models as one PDF, pages in order, each with its own size.
+QByteArray combinedPdf(const std::vector<const rpt::Document *> &docs);
+
+struct Bookmark {
+    QString title;
+    int page = 0; // 0-based page index in the PDF
+};
+// Adds a one-level outline to a PDF written by Qt, as an incremental update.
+// Returns an empty array when the file's structure is not one it can read.
+QByteArray addOutline(const QByteArray &pdf, const QList<Bookmark> &marks);
+
+}
