@@ -240,3 +240,19 @@ TEST(MainWindow, StartsAndEndsCleanlyFromTheCommandLine)
     EXPECT_TRUE(out.contains("TFrmAnexo_III\tMensais\tANEXO III\tBalancete Orçamentário da Receita"));
     EXPECT_TRUE(out.contains("TFDMT24 (Tag 1)"));
 }
+
+// The main window as a user sees it, saved when TCECV_SCREENSHOTS names a folder.
+TEST(MainWindow, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("TCECV_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    TFrmPrincipalCV w("usuario");
+    w.show();
+    w.cboMes()->setCurrentIndex(2);
+    w.cboMesChange();
+    w.grab().save(folder + "/principal.png");
+}

@@ -1,5 +1,6 @@
 #include "desktop.h"
 #include "config.h"
+#include "appexception.h"
 #include "messages.h"
 #include "principalcv.h"
 #include "session.h"
@@ -10,8 +11,10 @@
 namespace Desktop {
 int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
 {
-    QApplication app(argc, argv);
+    TcecvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TCE-CV"));
+    // The error handler is installed when the configuration folder is first resolved.
+    Environment::setConfigFolderHook(installAppExceptionHandler);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     Environment::setIniFile(iniFile);
     std::unique_ptr<TFrmPrincipalCV> main;
