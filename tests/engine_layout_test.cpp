@@ -348,8 +348,8 @@ TEST(EngineLayout, PdfTextReadsBack)
     p.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(p.waitForFinished());
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString &t : {"CABEÇALHO", "Órgão:", "A-60", "1.830,00", "Página 2 de 2", "TOTAL", "1.836,00"})
-        EXPECT_TRUE(text.contains(t)) << t.toStdString();
+    for (const char *t : {"CABEÇALHO", "Órgão:", "A-60", "1.830,00", "Página 2 de 2", "TOTAL", "1.836,00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
     EXPECT_EQ(text.count(QChar(0x0c)), 2); // two pages
 
     // Same bytes apart from the dates on a second run.
@@ -362,9 +362,11 @@ TEST(EngineLayout, PdfTextReadsBack)
     ASSERT_TRUE(fonts.waitForFinished());
     const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
     EXPECT_TRUE(list.contains("Liberation") || list.contains("DejaVu")) << list.toStdString();
-    for (const QString &line : list.split('\n').mid(2))
-        if (!line.trimmed().isEmpty())
+    for (const QString &line : list.split('\n').mid(2)) {
+        if (!line.trimmed().isEmpty()) {
             EXPECT_TRUE(line.contains(" yes ")) << line.toStdString(); // embedded
+        }
+    }
 }
 
 TEST(EngineLayout, PdfPathThatCannotBeWrittenLeavesNothing)

@@ -161,6 +161,20 @@ private:
 
     // ---- runs -----------------------------------------------------------
 
+    // Column of a field; -1 for a missing field of a lenient report (or of
+    // a sub-report inside one), else the dataset raises its error.
+    static bool lenient(const Report &rep)
+    {
+        for (const Report *p = &rep; p; p = p->parent)
+            if (p->blankMissingFields)
+                return true;
+        return false;
+    }
+    static int columnOf(const Dataset *ds, const Report &rep, const QString &field)
+    {
+        return lenient(rep) ? ds->indexOf(field) : ds->fieldIndex(field);
+    }
+
     Run makeRun(Report &rep, Report *parent)
     {
         if (parent)
@@ -173,7 +187,7 @@ private:
                 throw AppError(QStringLiteral("Relatório '%1': dados '%2' não encontrados.").arg(rep.name, rep.pipeline));
             r.rows = r.ds->rowCount();
             for (const Group &g : rep.groups)
-                r.groupCols.push_back(r.ds->fieldIndex(g.field));
+                r.groupCols.push_back(columnOf(r.ds, rep, g.field));
         } else {
             for (size_t i = 0; i < rep.groups.size(); ++i)
                 r.groupCols.push_back(-1);
@@ -195,7 +209,7 @@ private:
                 if (e.calc == CalcType::Sum) {
                     if (!r.ds)
                         throw AppError(QStringLiteral("Relatório '%1': soma '%2' sem dados.").arg(rep.name, e.name));
-                    a.col = r.ds->fieldIndex(e.field);
+                    a.col = columnOf(r.ds, rep, e.field);
                 }
                 r.accOf.insert(&e, int(r.accs.size()));
                 r.accByName.insert(e.name.toUpper(), int(r.accs.size()));
@@ -618,13 +632,17 @@ private:
     QVariant fieldValue(Run &r, const Element &e, ElCache &c)
     {
         const Dataset *ds = e.pipeline.isEmpty() ? r.ds : r.rep->data(e.pipeline);
+        if (!ds && lenient(*r.rep))
+            return QVariant();
         if (!ds)
             throw AppError(QStringLiteral("Relatório '%1': dados '%2' não encontrados para '%3'.")
                                .arg(r.rep->name, e.pipeline.isEmpty() ? r.rep->pipeline : e.pipeline, e.name));
         if (c.ds != ds) {
             c.ds = ds;
-            c.col = ds->fieldIndex(e.field);
+            c.col = columnOf(ds, *r.rep, e.field);
         }
+        if (c.col < 0)
+            return QVariant();
         int row = ds == r.ds ? r.row : m_cursor.value(ds, 0);
         if (row < 0 || row >= ds->rowCount())
             return QVariant();

@@ -220,7 +220,9 @@ static void stabilise(QByteArray &pdf)
     }
 }
 
-QByteArray pdfBytes(const Document &doc, const PdfOptions &opt)
+QByteArray pdfBytes(const Document &doc, const PdfOptions &opt) { return pdfBytes(std::vector<const Document *>{&doc}, opt); }
+
+QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt)
 {
     QByteArray out;
     {
@@ -229,17 +231,25 @@ QByteArray pdfBytes(const Document &doc, const PdfOptions &opt)
         QPdfWriter w(&buf);
         w.setResolution(720);
         w.setCreator(opt.creator);
-        w.setTitle(doc.title);
+        if (!docs.empty())
+            w.setTitle(docs.front()->title);
         if (opt.pdfA)
             w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        w.setPageLayout(pageLayout(doc));
+        if (!docs.empty())
+            w.setPageLayout(pageLayout(*docs.front()));
         QPainter p;
         if (!p.begin(&w))
             throw AppError(QStringLiteral("Não foi possível gerar o PDF."));
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            if (i > 0)
-                w.newPage();
-            drawPage(doc, i, p);
+        bool first = true;
+        for (const Document *doc : docs) {
+            for (int i = 0; i < doc->pageCount(); ++i) {
+                if (!first) {
+                    w.setPageLayout(pageLayout(*doc));
+                    w.newPage();
+                }
+                first = false;
+                drawPage(*doc, i, p);
+            }
         }
         p.end();
     }
@@ -247,14 +257,20 @@ QByteArray pdfBytes(const Document &doc, const PdfOptions &opt)
     return out;
 }
 
-void writePdf(const Document &doc, const QString &path, const PdfOptions &opt)
+static void saveBytes(const QByteArray &bytes, const QString &path)
 {
-    const QByteArray bytes = pdfBytes(doc, opt);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
     if (f.write(bytes) != bytes.size() || !f.commit())
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
+}
+
+void writePdf(const Document &doc, const QString &path, const PdfOptions &opt) { saveBytes(pdfBytes(doc, opt), path); }
+
+void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &opt)
+{
+    saveBytes(pdfBytes(docs, opt), path);
 }
 
 void print(const Document &doc, QPrinter &printer, int fromPage, int toPage)

@@ -3,6 +3,7 @@
 #include "pagemodel.h"
 #include <QImage>
 #include <QString>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -26,6 +27,10 @@ struct PdfOptions {
 // leaves nothing half-written. Throws AppError with a clear message.
 void writePdf(const Document &doc, const QString &path, const PdfOptions &options = PdfOptions());
 QByteArray pdfBytes(const Document &doc, const PdfOptions &options = PdfOptions());
+// Several documents one after the other in one file, each keeping its own
+// paper and page numbering (a window that prints two reports).
+QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &options = PdfOptions());
+void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options = PdfOptions());
 
 // Prints pages [fromPage, toPage] (1-based; 0 = to the last) on a printer
 // already set up (the system print dialog fills it). Throws AppError when

@@ -160,7 +160,7 @@ static void deepCopySubreports(Report &r)
 Report::Report(const Report &o)
     : name(o.name), paper(o.paper), font(o.font), pipeline(o.pipeline), title(o.title), pageHeader(o.pageHeader),
       detail(o.detail), summary(o.summary), pageFooter(o.pageFooter), groups(o.groups),
-      pageHeaderOnFirstPage(o.pageHeaderOnFirstPage), parent(o.parent), m_data(o.m_data), m_owned(o.m_owned),
+      pageHeaderOnFirstPage(o.pageHeaderOnFirstPage), blankMissingFields(o.blankMissingFields), parent(o.parent), m_data(o.m_data), m_owned(o.m_owned),
       m_handlers(o.m_handlers)
 {
     deepCopySubreports(*this);
@@ -181,6 +181,7 @@ Report &Report::operator=(const Report &o)
         pageFooter = std::move(tmp.pageFooter);
         groups = std::move(tmp.groups);
         pageHeaderOnFirstPage = tmp.pageHeaderOnFirstPage;
+        blankMissingFields = tmp.blankMissingFields;
         parent = tmp.parent;
         m_data = tmp.m_data;
         m_owned = tmp.m_owned;
@@ -222,6 +223,13 @@ const Dataset *Report::data(const QString &p) const
     if (it != m_data.constEnd())
         return *it;
     return parent ? parent->data(p) : nullptr;
+}
+
+QStringList Report::pipelineNames() const
+{
+    QStringList names = m_data.keys();
+    names.sort();
+    return names;
 }
 
 const Handler *Report::handler(const QString &n) const

@@ -201,6 +201,9 @@ public:
     Band pageFooter{BandType::PageFooter, QStringLiteral("pageFooter")};
     std::vector<Group> groups; // outermost first
     bool pageHeaderOnFirstPage = true;
+    // Layouts edited by users may name fields the data no longer have: those
+    // print empty (sums add nothing, groups never break) instead of failing.
+    bool blankMissingFields = false;
 
     Group &addGroup(const QString &name, const QString &field);
     Group *group(const QString &name);
@@ -210,6 +213,7 @@ public:
     void bind(const QString &pipelineName, const Dataset *ds);
     void bind(const QString &pipelineName, std::shared_ptr<const Dataset> ds);
     const Dataset *data(const QString &pipelineName) const; // nullptr when unbound
+    QStringList pipelineNames() const; // bound here (upper case), sorted
 
     // Named event handlers; templates refer to them by name.
     void on(const QString &handlerName, Handler h) { m_handlers.insert(handlerName, std::move(h)); }

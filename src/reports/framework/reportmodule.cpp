@@ -1,5 +1,6 @@
 #include "reportmodule.h"
 #include "config.h"
+#include "signatories.h"
 #include "template.h"
 #include <QFileInfo>
 #include <QMap>
@@ -32,15 +33,28 @@ void ReportJob::setHeldLayout(int i, const rpt::Report &layout) { m_held[i] = la
 
 rpt::Report &ReportJob::add(int i)
 {
+    // Signature blocks show the officials of the current period and entity.
+    const ReportKind k = m_module.kind();
+    if (!m_cargosReopened && m_ctx.db && (k == ReportKind::MonthlyAnnex || k == ReportKind::AnnualAnnex)) {
+        m_cargosReopened = true;
+        reopenCdsCargos(m_ctx);
+    }
     std::unique_ptr<rpt::Report> r;
     const auto held = m_held.find(i);
     const QString path = templatePath(i);
+    bool userLayout = true;
     if (held != m_held.end())
         r = std::make_unique<rpt::Report>(held->second);
     else if (m_module.loadsTemplateOnPrint() && !path.isEmpty() && QFileInfo::exists(path))
         r = std::make_unique<rpt::Report>(rpt::templates::load(path));
-    else
+    else {
         r = std::make_unique<rpt::Report>(m_module.builtInLayout(i));
+        userLayout = false;
+    }
+    // A user's layout may name fields the report no longer has: those print
+    // empty. Built-in layouts keep failing loudly on a missing field.
+    if (userLayout)
+        r->blankMissingFields = true;
     r->bind(QStringLiteral("Inf_Cargos"), &m_ctx.CdsCargos);
     m_reports.push_back(std::move(r));
     return *m_reports.back();

@@ -50,7 +50,8 @@ public:
     // Adds the layout of template index `templateIndex` (0 = `relatorio`):
     // a layout held by the window for it (see setHeldLayout), else the
     // template file when it exists and the module loads templates on print,
-    // else the built-in layout. The signatories are bound as "Inf_Cargos".
+    // else the built-in layout. The signatories are bound as "Inf_Cargos";
+    // for annexes the first call reopens them (CdsCargos) when a database is set.
     // Throws rpt::templates::TemplateError when the file cannot be read: the
     // report is then not shown, and the file is left as it is.
     rpt::Report &add(int templateIndex = 0);
@@ -67,6 +68,7 @@ private:
     ReportContext &m_ctx;
     QString m_folder;
     std::map<int, rpt::Report> m_held;
+    bool m_cargosReopened = false;
     std::vector<std::unique_ptr<rpt::Report>> m_reports;
 };
 

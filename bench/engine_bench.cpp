@@ -1,0 +1,130 @@
+// Figures of the report engine: a synthetic report of N detail rows in three
+// nested groups with sums, laid out and rendered to PDF.
+//   engine_bench [rows...]   (default 10000 100000)
+#include "layout.h"
+#include "render.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace rpt;
+
+namespace {
+
+std::shared_ptr<Dataset> makeData(int rows)
+{
+    auto ds = std::make_shared<Dataset>(QStringLiteral("d"));
+    ds->addField("ORG", FieldType::String, 2);
+    ds->addField("UNID", FieldType::String, 3);
+    ds->addField("CODLO", FieldType::String, 7);
+    ds->addField("FICHA", FieldType::Integer);
+    ds->addField("NOME", FieldType::String, 60);
+    ds->addField("VALOR1", FieldType::Double);
+    ds->addField("VALOR2", FieldType::Decimal, 0, 4);
+    ds->addField("VALOR3", FieldType::Double);
+    ds->reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        const int org = i / 20000, unid = i / 2000, local = i / 200;
+        ds->appendRow({QStringLiteral("%1").arg(org, 2, 10, QLatin1Char('0')), QStringLiteral("%1").arg(unid, 3, 10, QLatin1Char('0')),
+                       QStringLiteral("%1").arg(local, 7, 10, QLatin1Char('0')), i + 1,
+                       QStringLiteral("DOTAÇÃO ORÇAMENTÁRIA NÚMERO %1").arg(i + 1), (i % 97) * 1234.56,
+                       QVariant::fromValue(Decimal(qint64(i % 89) * 98765, 4)), (i % 13 == 0) ? 0.0 : -(i % 31) * 10.5});
+    }
+    return ds;
+}
+
+Report makeReport(std::shared_ptr<Dataset> ds)
+{
+    Report r;
+    r.pipeline = "d";
+    r.bind("d", std::move(ds));
+    const double w = r.paper.printableWidth();
+    r.pageHeader.height = 18;
+    r.pageHeader.label("cli", {0, 0, w, 6}, "PREFEITURA MUNICIPAL DE TESTE").setFont("Roman 6cpi", 14, true).center();
+    r.pageHeader.label("tit", {0, 7, 60, 5}, "ANEXO VIII").setFont("Draft 10cpi", 12, true);
+    r.pageHeader.system("pg", {w - 40, 0, 40, 4}, SystemVarType::PageNofM).right();
+    r.pageHeader.hline("l", 0, 17, w);
+    const char *levels[] = {"ORG", "UNID", "CODLO"};
+    for (const char *lv : levels) {
+        Group &g = r.addGroup(lv, lv);
+        g.header.height = 4;
+        g.header.dbText("k", {0, 0, 30, 4}, lv).bold();
+        g.footer.height = 4;
+        g.footer.label("t", {0, 0, 60, 4}, QStringLiteral("Total %1").arg(lv)).bold();
+        g.footer.sum("s1", {110, 0, 30, 4}, "VALOR1").fmt("#,0.00;-#,0.00").right();
+        g.footer.sum("s2", {141, 0, 30, 4}, "VALOR2").fmt("#,0.00;-#,0.00").right();
+        g.footer.sum("s3", {172, 0, 30, 4}, "VALOR3").fmt("#,0.00;-#,0.00").right();
+    }
+    r.detail.height = 3.5;
+    r.detail.dbText("ficha", {0, 0, 15, 3.5}, "FICHA");
+    r.detail.dbText("nome", {16, 0, 90, 3.5}, "NOME");
+    r.detail.dbText("v1", {110, 0, 30, 3.5}, "VALOR1").fmt("#,0.00;-#,0.00").right().blankZero();
+    r.detail.dbText("v2", {141, 0, 30, 3.5}, "VALOR2").fmt("#,0.00;-#,0.00").right().blankZero();
+    r.detail.dbText("v3", {172, 0, 30, 3.5}, "VALOR3").fmt("#,0.00;-#,0.00").right().blankZero();
+    r.detail.vline("r1", 108, 0, 3.5).growWithBand();
+    r.summary.height = 5;
+    r.summary.label("t", {0, 0, 60, 4}, "Total Geral").bold();
+    r.summary.sum("s1", {110, 0, 30, 4}, "VALOR1").fmt("#,0.00;-#,0.00").right();
+    r.pageFooter.height = 6;
+    r.pageFooter.hline("l", 0, 0.5, w);
+    r.pageFooter.label("q", {0, 1.2, 80, 4}, "Quendaro S/C Ltda. Software").italic();
+    return r;
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {10000, 100000};
+    std::printf("%8s %8s %10s %10s %10s %12s %12s %14s %10s\n", "rows", "pages", "data ms", "layout ms", "pdf ms",
+                "pages/s pdf", "first pg ms", "preview 1st ms", "peak MB");
+    for (int rows : sizes) {
+        QElapsedTimer t;
+        t.start();
+        auto ds = makeData(rows);
+        const qint64 dataMs = t.elapsed();
+
+        Report r = makeReport(ds);
+        qint64 firstPageMs = -1;
+        LayoutOptions opt;
+        QElapsedTimer lt;
+        opt.pageFinished = [&](const Document &, int page) {
+            if (page == 0)
+                firstPageMs = lt.elapsed();
+        };
+        lt.start();
+        Document doc = layout(r, opt);
+        const qint64 layoutMs = lt.elapsed();
+        // What the preview does after the data are built: lay out, draw page 1 at screen size.
+        QElapsedTimer pt;
+        pt.start();
+        QImage first = pageImage(doc, 0, 96);
+        const qint64 previewMs = layoutMs + pt.elapsed();
+
+        QElapsedTimer wt;
+        wt.start();
+        const QByteArray pdf = pdfBytes(doc);
+        const qint64 pdfMs = wt.elapsed();
+        std::printf("%8d %8d %10lld %10lld %10lld %12.0f %12lld %14lld %10.1f\n", rows, doc.pageCount(), dataMs, layoutMs, pdfMs,
+                    doc.pageCount() * 1000.0 / std::max<qint64>(1, pdfMs + layoutMs), firstPageMs, previewMs, peakKb() / 1024.0);
+        std::fflush(stdout);
+        (void)first;
+        (void)pdf;
+    }
+    return 0;
+}

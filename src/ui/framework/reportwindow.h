@@ -1,0 +1,90 @@
+#pragma once
+// The report window every catalogue entry opens: title panel `PnTitulo`, the
+// buttons "&Layout " / "&Imprimir" / "Cancela&r", the popup "&Alterar Layout"
+// / "&Restaurar Layout Padrão", and the print flows of annexes and
+// demonstratives. A report module with no window of its own gets this one
+// (registered automatically under the module's id). A window with options of
+// its own subclasses it in a few lines:
+//
+//   class TFrmAnexo_IX : public ReportWindow {
+//   public:
+//       TFrmAnexo_IX(ReportContext &ctx, QWidget *parent)
+//           : ReportWindow(reports::Registry::create("TFrmAnexo_IX"), ctx, parent) {
+//           rgOpcao = new QComboBox(body()); ...           // its own controls
+//       }
+//   protected:
+//       void collectOptions(ReportContext &ctx) override { ctx.options["rgOpcao"] = ...; }
+//   };
+//   TCECV_REGISTER_WINDOW(TFrmAnexo_IX, [](ReportContext &c, QWidget *p) { return new TFrmAnexo_IX(c, p); })
+#include "framework/reportmodule.h"
+#include "windowregistry.h"
+#include <QDialog>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+class ReportWindow : public QDialog, public DirectlyBuiltWindow {
+    Q_OBJECT
+public:
+    ReportWindow(std::unique_ptr<reports::ReportModule> module, ReportContext &ctx, QWidget *parent = nullptr);
+    ~ReportWindow() override;
+
+    reports::ReportModule &module() { return *m_module; }
+    ReportContext &context() { return m_ctx; }
+    // The area between the title and the buttons, for the window's own controls.
+    QWidget *body() { return m_body; }
+    QVBoxLayout *bodyLayout() { return m_bodyLayout; }
+
+    // Components, named as in every report window.
+    QLabel *PnTitulo = nullptr;
+    QPushButton *btnLayout = nullptr;
+    QPushButton *BtnImprimir = nullptr;
+    QPushButton *btncancelar = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *AlterarLayout1 = nullptr;
+    QAction *RestaurarLayoutPadro1 = nullptr;
+
+    // Handlers (errors escape to the application's error handler).
+    void BtnImprimirClick();
+    void btnLayoutClick();
+    void AlterarLayout1Click(int templateIndex = 0);
+    void RestaurarLayoutPadro1Click(int templateIndex = 0);
+    void btncancelarClick() { reject(); }
+    void buildAndPreview() override { BtnImprimirClick(); }
+
+    // Replaces the preview window (tests, headless): receives each report
+    // ready to lay out, in print order.
+    using PreviewHook = std::function<void(rpt::Report &report)>;
+    static void setPreviewHook(PreviewHook hook);
+    // Where template files are looked for; empty = Retorna_Diretorio("RTM").
+    static void setTemplateFolder(const QString &folder);
+
+    // Registers the standard window for every report module that has no
+    // window of its own (done at start-up; safe to call again).
+    static void registerStandardWindows();
+
+    QString templatePath(int templateIndex = 0) const;
+
+protected:
+    // Copies the window's own choices into ctx.options before a build.
+    virtual void collectOptions(ReportContext &ctx) { (void)ctx; }
+    // Runs the preview of one report (default: the preview window, maximised).
+    virtual void showPreview(rpt::Report &report);
+
+private:
+    void printAnnex();
+    void printDemonstrative();
+    void runJob();
+
+    std::unique_ptr<reports::ReportModule> m_module;
+    ReportContext &m_ctx;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    std::map<int, rpt::Report> m_held; // layouts loaded by "Alterar Layout"
+};
