@@ -31,8 +31,10 @@ QString AnexoXVIII::analiticoSql(const ReportContext &ctx)
 QString AnexoXVIII::totalSql(const ReportContext &ctx)
 {
     const QString e = sql::dateMDY(ctx.DtFim), s = sql::dateMDY(ctx.dtIni);
+    // The bank join of the detail: cash accounts have no bank and are not
+    // part of the annex the term totals.
     return QStringLiteral("select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = "
-                          "ordcai.conta where ordcai.dtlan <= '") +
+                          "ordcai.conta inner join bancos bc on bc.banco = dc.banco where ordcai.dtlan <= '") +
            e + QStringLiteral("' ") + QStringLiteral(" and dc.dtlan <= '") + s + QStringLiteral("' ") +
            QStringLiteral(" and ( ( dc.data_encerra >= '") + s + QStringLiteral("' ") + QStringLiteral(" and dc.data_encerra <= '") + e +
            QStringLiteral("' ") + QStringLiteral(" ) or dc.data_encerra is null ) ") + filterText(ctx);
@@ -52,13 +54,13 @@ QString AnexoXVIII::termoText(const ReportContext &ctx, double total)
 
 QString AnexoXVIII::dataText(const QDate &dtFim) { return QStringLiteral("CV, ") + bank::longDate(dtFim); }
 
-AnexoXVIII::Signatories AnexoXVIII::signatories(Database &db)
+AnexoXVIII::Signatories AnexoXVIII::signatories(const Query &query)
 {
     Signatories s;
     Dataset qrCliente;
     try {
-        qrCliente = db.query(QStringLiteral("select * from cadcli"), {}, QStringLiteral("qrCliente"));
-    } catch (const AppError &) {
+        qrCliente = query(QStringLiteral("select * from cadcli"));
+    } catch (...) {
         return s;
     }
     auto cli = [&](const char *f) {
@@ -69,12 +71,12 @@ AnexoXVIII::Signatories AnexoXVIII::signatories(Database &db)
     s.autorizn = cli("autorizn");
     s.autorizc = cli("autorizc");
     try {
-        const Dataset qrAutorizador = db.query(QStringLiteral("select nome,cargo from tabautorizador"), {}, QStringLiteral("qrAutorizador"));
+        const Dataset qrAutorizador = query(QStringLiteral("select nome,cargo from tabautorizador"));
         if (!qrAutorizador.isEmpty()) {
             s.autorizn = qrAutorizador.text(0, QStringLiteral("nome"));
             s.autorizc = qrAutorizador.text(0, QStringLiteral("cargo"));
         }
-    } catch (const AppError &) {
+    } catch (...) {
         // No authoriser table: the settings record's authoriser signs.
     }
     return s;
@@ -181,7 +183,7 @@ void AnexoXVIII::build(ReportContext &ctx, ReportJob &job)
     t.setText(QStringLiteral("ppData"), dataText(ctx.DtFim));
     Database *db = ctx.db;
     t.on(QStringLiteral("TermoBeforePrint"), [db](rpt::PrintEvent &ev) {
-        const Signatories s = signatories(*db);
+        const Signatories s = signatories([db](const QString &sql) { return db->query(sql); });
         ev.report->setText(QStringLiteral("contabn"), s.contabn);
         ev.report->setText(QStringLiteral("contabc"), s.contabc);
         ev.report->setText(QStringLiteral("autorizn"), s.autorizn);

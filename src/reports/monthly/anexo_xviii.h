@@ -3,6 +3,7 @@
 // balance-conference term Anexo XVII (`Termo`): TFrmAnexo_XVIII.
 #include "extenso.h"
 #include "framework/reportmodule.h"
+#include <functional>
 
 namespace reports {
 
@@ -31,7 +32,8 @@ public:
     };
     // The two blocks of the term: the accountant, then the authoriser of
     // tabautorizador or, without one (or on any error), of cadcli.
-    static Signatories signatories(Database &db);
+    using Query = std::function<Dataset(const QString &sql)>;
+    static Signatories signatories(const Query &query);
 
     Extenso valor_Ext; // lives with the window: its value is set once per run
 };
