@@ -121,7 +121,7 @@ TEST(AppException, FailingActionsShowTheBoxAndTheMainWindowGoesOn)
     EXPECT_EQ(w.findChild<TFrmEntidade *>(), nullptr); // destroyed
 
     // A catalogue click reopens the signatories: the missing table reaches the handler.
-    clickItem(mensais, mensais->topLevelItem(2));
+    clickItem(mensais, mensais->topLevelItem(1)); // ANEXO II: a notice, no window
     ASSERT_EQ(rec.boxes.size(), 1);
     EXPECT_EQ(rec.boxes[0].caption, "ERRO DE ESTRUTURA");
     EXPECT_TRUE(rec.boxes[0].text.startsWith("A Tabela \"ORDENPER\" não foi encontrada no banco de dados !! \r"))
@@ -135,14 +135,15 @@ TEST(AppException, FailingActionsShowTheBoxAndTheMainWindowGoesOn)
     EXPECT_EQ(w.context().EmpresaSel, "");
     EXPECT_EQ(lblTitulo1->text(), "");
     rec.boxes.clear();
-    clickItem(mensais, mensais->topLevelItem(2));
-    EXPECT_FALSE(rec.captions().contains("ERRO DE ESTRUTURA"));
+    clickItem(mensais, mensais->topLevelItem(1)); // ANEXO II: a notice, no window
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_TRUE(rec.boxes[0].text.startsWith("Para emitir esse Anexo"));
     EXPECT_EQ(w.context().CdsCargos.rowCount(), 1);
 
     // An entity code that is not a number: the conversion message.
     w.context().EmpresaSel = "1A";
     rec.boxes.clear();
-    clickItem(mensais, mensais->topLevelItem(2));
+    clickItem(mensais, mensais->topLevelItem(1)); // ANEXO II: a notice, no window
     ASSERT_EQ(rec.boxes.size(), 1);
     EXPECT_EQ(rec.boxes[0].text, "Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa "
                                  "permitida! O seguinte Erro Ocorreu:'1A' is not a valid integer value");
