@@ -1,4 +1,9 @@
 #include "engine/rtf/defaultmodel.h"
+#include "layout.h"
+#include "pagemodel.h"
+#include "render.h"
+#include "reportcontext.h"
+#include "template.h"
 #include "engine/rtf/rtf.h"
 #include "ui/editor/ueditor.h"
 #include "ui/shell/messages.h"
@@ -8,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -444,6 +450,120 @@ TEST_F(EditorTest, DamagedFileIsNotOverwritten)
     QTextDocument back;
     ASSERT_TRUE(rtf::readFile(model, &back).ok());
     EXPECT_EQ(back.toPlainText(), QStringLiteral("novo texto cortado"));
+}
+
+// Printing: the file is written, read back and laid out under the
+// demonstrative header, in the built-in layout or the one "Alterar Layout" loaded.
+class EditorPrintTest : public EditorTest {
+protected:
+    std::vector<rpt::Document> printed;
+    QString rtm;
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        rtm = dir.filePath(QStringLiteral("RTM"));
+        QDir().mkpath(rtm);
+        TfrmEditor::setPreviewFunction([this](rpt::Report &r, QWidget *) { printed.push_back(rpt::layout(r)); });
+    }
+    void TearDown() override
+    {
+        TfrmEditor::setPreviewFunction(nullptr);
+        TfrmEditor::setDesignerFunction(nullptr);
+    }
+    static QString richText(const rpt::Document &d)
+    {
+        QString all;
+        for (const auto &td : d.richTexts)
+            all += td->toPlainText();
+        return all;
+    }
+};
+
+TEST_F(EditorPrintTest, PrintsTheSavedFileUnderTheDemonstrativeHeader)
+{
+    ReportContext ctx;
+    TfrmEditor ed;
+    ed.context = &ctx;
+    ed.rtmFolder = rtm;
+    ed.loadFile(model);
+    ed.rve->textCursor().insertText(QStringLiteral("Revisado. "));
+    ed.BitImprimir2->click();
+    ASSERT_EQ(printed.size(), 1u);
+    const rpt::Document &d = printed[0];
+    ASSERT_GE(d.pageCount(), 1);
+    EXPECT_NEAR(d.pageSize.width(), 215.9, 0.01); // Letter
+    EXPECT_NEAR(d.pageSize.height(), 279.4, 0.01);
+    const QStringList texts = d.texts(0);
+    for (const char *t : {"Termo de Verificação de Saldos Bancários", "Demonstrativo Nº 04",
+                          "Instrução Normativa- TCE/CV Nº 009/2005", "ANEXO I - Demonstrativos"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << " in " << texts.join(" | ").toStdString();
+    const QString rich = richText(d);
+    EXPECT_TRUE(rich.startsWith(QStringLiteral("Revisado. TERMO DE VERIFICAÇÃO DE SALDOS BANCÁRIOS"))) << rich.toStdString();
+    EXPECT_TRUE(rich.contains(QStringLiteral("<SALDOS_CONTAS>")));
+    // The printed page, for a person to look at.
+    EXPECT_TRUE(rpt::pageImage(d, 0, 72).save(QDir::current().filePath(QStringLiteral("editor-print.png"))));
+    // Printing wrote the file first.
+    QTextDocument onDisk;
+    ASSERT_TRUE(rtf::readFile(model, &onDisk).ok());
+    EXPECT_TRUE(onDisk.toPlainText().startsWith(QStringLiteral("Revisado. ")));
+    EXPECT_FALSE(ed.rve->document()->isModified());
+}
+
+TEST_F(EditorPrintTest, LayoutFlowsOnTQ4)
+{
+    ReportContext ctx;
+    const QString tq4 = QDir(rtm).filePath(QStringLiteral("TQ4.RTM"));
+    // The designer, as a user would use it: adds a label and saves the template.
+    TfrmEditor::setDesignerFunction([](rpt::Report &layout, const QString &path, QWidget *) {
+        layout.pageHeader.label(QStringLiteral("lblExtra"), {0, 0, 60, 4}, QStringLiteral("PERSONALIZADO"));
+        rpt::templates::save(layout, path);
+    });
+    {
+        TfrmEditor ed;
+        ed.context = &ctx;
+        ed.rtmFolder = rtm;
+        ed.loadFile(model);
+        EXPECT_EQ(ed.templatePath(), tq4);
+        ed.AlterarLayout1Click();
+        EXPECT_TRUE(QFileInfo::exists(tq4));
+        ed.BitImprimir2->click();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_TRUE(printed[0].texts(0).contains(QStringLiteral("PERSONALIZADO")));
+    }
+    {
+        // A new window prints the built-in layout: the template is not loaded on print.
+        TfrmEditor ed;
+        ed.context = &ctx;
+        ed.rtmFolder = rtm;
+        ed.loadFile(model);
+        ed.BitImprimir2->click();
+        ASSERT_EQ(printed.size(), 2u);
+        EXPECT_FALSE(printed[1].texts(0).contains(QStringLiteral("PERSONALIZADO")));
+
+        // Restoring asks, deletes the template, says so and closes the window.
+        boxes.answer = QMessageBox::Yes;
+        ed.show();
+        ed.RestaurarLayoutPadro1Click();
+        EXPECT_FALSE(QFileInfo::exists(tq4));
+        ASSERT_EQ(boxes.seen.size(), 2);
+        EXPECT_EQ(boxes.seen[0].caption, QStringLiteral("ATENÇÃO"));
+        EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Todas as alterações efetuadas no layout serão desfeitas! "
+                                                     "Deseja realmente restaurar o Layout Padrão ?"));
+        EXPECT_EQ(boxes.seen[1].text, QStringLiteral("Layout Padrão Restaurado!"));
+        EXPECT_FALSE(ed.isVisible());
+    }
+    {
+        // Nothing to restore: no message, the window stays.
+        TfrmEditor ed;
+        ed.rtmFolder = rtm;
+        ed.loadFile(model);
+        ed.show();
+        boxes.seen.clear();
+        ed.RestaurarLayoutPadro1Click();
+        EXPECT_EQ(boxes.seen.size(), 1); // only the question
+        EXPECT_TRUE(ed.isVisible());
+        ed.close();
+    }
 }
 
 // A picture of the editor with the model loaded, for a person to look at.

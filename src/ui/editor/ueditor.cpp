@@ -1,5 +1,11 @@
 #include "ueditor.h"
+#include "config.h"
+#include "editorprint.h"
 #include "errormessages.h"
+#include "render.h"
+#include "reportcontext.h"
+#include "template.h"
+#include "ui/shell/appexception.h"
 #include "ui/shell/messages.h"
 
 #include <QApplication>
@@ -14,7 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -120,7 +130,41 @@ QColor brushColor(const QBrush &b, const QColor &fallback)
     return b.style() == Qt::NoBrush ? fallback : b.color();
 }
 
+// The pages through Qt's print preview, from which they are printed.
+void defaultPreview(rpt::Report &report, QWidget *parent)
+{
+    const rpt::Document doc = rpt::layout(report);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QSizeF(doc.pageSize.width(), doc.pageSize.height()), QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setFullPage(true);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowState(Qt::WindowMaximized);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter *p) { rpt::print(doc, *p); });
+    dlg.exec();
+}
+
+TfrmEditor::PreviewFunction &previewFunction()
+{
+    static TfrmEditor::PreviewFunction fn = defaultPreview;
+    return fn;
+}
+
+TfrmEditor::DesignerFunction &designerFunction()
+{
+    static TfrmEditor::DesignerFunction fn;
+    return fn;
+}
+
+const QString kConfirmRestore = QStringLiteral(
+    "Todas as alterações efetuadas no layout serão desfeitas! Deseja realmente restaurar o Layout Padrão ?");
+const QString kRestored = QStringLiteral("Layout Padrão Restaurado!");
+const QString kCaptionLayout = QStringLiteral("ATENÇÃO");
+
 } // namespace
+
+void TfrmEditor::setPreviewFunction(PreviewFunction fn) { previewFunction() = fn ? std::move(fn) : defaultPreview; }
+void TfrmEditor::setDesignerFunction(DesignerFunction fn) { designerFunction() = std::move(fn); }
 
 QString TfrmEditor::textBackgroundQuestion()
 {
@@ -298,14 +342,8 @@ void TfrmEditor::buildToolbar()
     connect(BitImprimir2, &QPushButton::clicked, this, &TfrmEditor::BitImprimir2Click);
     connect(BitLayout2, &QPushButton::clicked, this, &TfrmEditor::BitLayout2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmEditor::BitBtn1Click);
-    connect(alterar, &QAction::triggered, this, [this] {
-        if (changeLayout)
-            changeLayout(*this);
-    });
-    connect(restaurar, &QAction::triggered, this, [this] {
-        if (restoreLayout)
-            restoreLayout(*this);
-    });
+    connect(alterar, &QAction::triggered, this, [this] { runGuarded(this, [this] { AlterarLayout1Click(); }); });
+    connect(restaurar, &QAction::triggered, this, [this] { runGuarded(this, [this] { RestaurarLayoutPadro1Click(); }); });
 }
 
 rtf::ReadResult TfrmEditor::loadFile(const QString &path)
@@ -323,6 +361,10 @@ rtf::ReadResult TfrmEditor::loadFile(const QString &path)
 
 void TfrmEditor::showError(const QString &message)
 {
+    if (TfrmAppException *handler = TfrmAppException::instance()) {
+        handler->AppException(this, ErrorMessages::ErrorClass::Other, message);
+        return;
+    }
     const ErrorMessages::ErrorBox box = ErrorMessages::messageFor(ErrorMessages::ErrorClass::Other, message);
     if (!box.show)
         return;
@@ -536,8 +578,60 @@ void TfrmEditor::SpeedButton1Click()
 
 void TfrmEditor::BitImprimir2Click()
 {
-    if (printDocument)
-        printDocument(*this);
+    runGuarded(this, [this] {
+        if (printDocument)
+            printDocument(*this);
+        else
+            Imprimir();
+    });
+}
+
+QString TfrmEditor::templatePath() const
+{
+    QString folder = rtmFolder.isEmpty() ? Retorna_Diretorio(QStringLiteral("RTM")) : rtmFolder;
+    return QDir(folder).filePath(EditorPrintModule().templateFiles().constFirst());
+}
+
+void TfrmEditor::Imprimir()
+{
+    // The printed document is the file as just written.
+    if (!save())
+        return;
+    ReportContext none;
+    ReportContext &ctx = context ? *context : none;
+    EditorPrintModule module(FILEARQUIVO);
+    // Like the demonstratives, the template is not loaded here: the built-in
+    // layout prints, or the one "Alterar Layout" loaded in this window.
+    reports::ReportJob job(module, ctx, QString());
+    if (m_heldLayout)
+        job.setHeldLayout(0, *m_heldLayout);
+    module.build(ctx, job);
+    for (auto &report : job.reports())
+        previewFunction()(*report, this);
+}
+
+void TfrmEditor::AlterarLayout1Click()
+{
+    const QString path = templatePath();
+    rpt::Report layout = QFileInfo::exists(path) ? rpt::templates::load(path) : EditorPrintModule().builtInLayout();
+    if (designerFunction())
+        designerFunction()(layout, path, this);
+    else
+        Messages::info(this, QStringLiteral("O editor de layout ainda não está disponível nesta versão."));
+    m_heldLayout = layout;
+}
+
+void TfrmEditor::RestaurarLayoutPadro1Click()
+{
+    if (!Messages::askYesNo(this, kConfirmRestore, kCaptionLayout))
+        return;
+    const QString path = templatePath();
+    if (!QFileInfo::exists(path))
+        return;
+    QFile::remove(path); // a failed deletion still reports the restore
+    m_heldLayout.reset();
+    Messages::show(this, {kRestored, kCaptionLayout, QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton});
+    close(); // as every report window does after a restore; closing saves the document
 }
 
 void TfrmEditor::BitLayout2Click()

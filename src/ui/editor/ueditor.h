@@ -1,19 +1,25 @@
 #pragma once
 #include "engine/rtf/rtf.h"
+#include "report.h"
 
+// Callers reach the document and the insert group directly.
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QString>
+#include <QTextEdit>
 #include <functional>
+#include <memory>
+#include <optional>
+
+struct ReportContext;
 
 class QButtonGroup;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTextCharFormat;
-class QTextEdit;
 class QToolBar;
 class QToolButton;
 
@@ -77,14 +83,32 @@ public:
     // error box shown, when the file cannot be written.
     bool save();
 
+    // The reporting context of the caller (entity, logo, signatories) for
+    // the printed header; without one the header has no entity data.
+    ReportContext *context = nullptr;
+    // Folder of "TQ4.RTM"; empty = Retorna_Diretorio("RTM").
+    QString rtmFolder;
+    QString templatePath() const;
+
+    // Where printed pages go (default: the print preview). Tests replace it.
+    using PreviewFunction = std::function<void(rpt::Report &report, QWidget *parent)>;
+    static void setPreviewFunction(PreviewFunction fn);
+    // The layout "Alterar Layout" opens the designer on; the default opens none.
+    using DesignerFunction = std::function<void(rpt::Report &layout, const QString &templatePath, QWidget *parent)>;
+    static void setDesignerFunction(DesignerFunction fn);
+
     // Dialogs, replaceable so that the window can be driven without them.
     std::function<bool(QFont &)> chooseFont;   // true = Ok
     std::function<bool(QColor &)> chooseColor; // true = Ok
-    // Printing under the demonstrative header; the default runs the preview.
+    // Printing under the demonstrative header: writes the file, reads it
+    // back into the report and runs the preview. Errors go to the
+    // application's error handler.
+    void Imprimir();
+    // Replaces Imprimir when set (a caller printing its own way).
     std::function<void(TfrmEditor &)> printDocument;
     // "&Alterar Layout" and "&Restaurar Layout Padrão" on "TQ4.RTM".
-    std::function<void(TfrmEditor &)> changeLayout;
-    std::function<void(TfrmEditor &)> restoreLayout;
+    void AlterarLayout1Click();
+    void RestaurarLayoutPadro1Click();
 
     static QString textBackgroundQuestion();
     static QString paragraphBackgroundQuestion();
@@ -120,4 +144,6 @@ private:
     void buildToolbar();
     // After a damaged or unreadable file: leave it alone until the user edits.
     bool m_keepFileUntilEdited = false;
+    // The layout loaded by "Alterar Layout"; printing uses it from then on.
+    std::optional<rpt::Report> m_heldLayout;
 };
