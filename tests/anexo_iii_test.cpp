@@ -159,7 +159,7 @@ TEST(AnexoIIIFigures, HeaderTitlesAndFooter)
     anexo_iii::Module module;
     const std::vector<rpt::Document> docs = annexctx::build(module, ctx);
     const QStringList first = docs.front().texts(0);
-    EXPECT_EQ(first.value(0), "FUNDO MUNICIPAL DE SAÚDE DE SANTA LUZIA DO ALVARIM");
+    EXPECT_EQ(first.value(0), QString("FUNDO MUNICIPAL DE SAÚDE DE SANTA LUZIA DO ALVARIM"));
     EXPECT_TRUE(first.contains("ANEXO III"));
     EXPECT_TRUE(first.contains("BALANCETE ORÇAMENTÁRIO DAS RECEITAS - MARçO DE 2017"));
     EXPECT_TRUE(first.contains("Quendaro S/C Ltda. Software"));

@@ -1,7 +1,9 @@
 // Anexo VIII: statements as text, and the printed figures on the fixture.
 #include "annexctx.h"
 #include "monthly/anexo_viii.h"
+#include "displayformat.h"
 #include "fixturedb.h"
+#include <QMap>
 #include <gtest/gtest.h>
 
 using annexctx::Selection;
@@ -73,4 +75,195 @@ TEST(AnexoVIIISql, FunctionalCaptionFollowsTheActionCode)
     EXPECT_EQ(anexo_viii::funcionalCaption("12.361.0004.2004.0000", "ENSINO", "ACAO"), "ENSINO");
     EXPECT_EQ(anexo_viii::funcionalCaption("12.361.0004.2004.0001", "ENSINO", "TRANSPORTE"), "TRANSPORTE");
     EXPECT_EQ(anexo_viii::funcionalCaption("12.361", "ENSINO", "ACAO"), "ACAO");
+}
+
+// ---- Figures on the fixture (db/EXPECTED.md, "Anexo VIII") ------------------
+
+namespace {
+
+// The allocation records with a functional code, in the report's order
+// (codlo, cfpro, catec): allocation changes (increases, reductions) and
+// liquidations up to the end of January and of December.
+struct Ficha {
+    int ficha;
+    const char *empresa, *codlo, *cfpro, *catec, *dotac, *credito, *vg, *vc;
+    const char *maisJan, *menosJan, *liqJan, *maisDez, *menosDez, *liqDez;
+};
+const Ficha kFichas[] = {
+    {2, "1", "011001", "04.122.0002.2002.0000", "3.1.90.11.00", "757200.00", "OR", "001", "001", "0.00", "0.00", "58293.00", "36000.00", "0.00", "713940.00"},
+    {1, "1", "011001", "04.122.0002.2002.0000", "3.3.90.39.00", "504800.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "-36000.00", "611009.00"},
+    {3, "1", "012001", "04.123.0003.2003.0000", "3.1.90.11.00", "1514400.00", "OR", "001", "001", "0.00", "0.00", "118990.00", "0.00", "0.00", "1430284.00"},
+    {4, "1", "012001", "04.123.0003.2003.0000", "3.3.90.30.00", "757200.00", "OR", "001", "001", "0.00", "0.00", "3000.00", "36000.00", "0.00", "18000.00"},
+    {5, "1", "012001", "04.123.0003.2003.0000", "3.3.90.36.00", "378600.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "428365.00"},
+    {6, "1", "012001", "04.126.0003.1003.0000", "4.4.90.52.00", "504800.00", "OR", "006", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "338140.00"},
+    {8, "1", "012002", "04.122.0003.2003.0000", "3.3.90.92.00", "126200.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "111778.00"},
+    {7, "1", "012002", "28.843.0000.0001.0000", "4.6.90.71.00", "378600.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "432239.00"},
+    {9, "3", "013001", "10.301.0005.2006.0000", "3.1.90.11.00", "945000.00", "OR", "003", "002", "0.00", "0.00", "76500.00", "0.00", "0.00", "906750.00"},
+    {10, "3", "013001", "10.301.0005.2006.0000", "3.3.90.30.00", "630000.00", "OR", "003", "002", "0.00", "0.00", "0.00", "30000.00", "0.00", "552900.00"},
+    {11, "3", "013001", "10.301.0005.2006.0000", "3.3.90.39.00", "787500.00", "OR", "003", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "705000.00"},
+    {14, "1", "014001", "12.361.0004.1001.0000", "4.4.90.51.00", "504800.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "463941.00"},
+    {12, "1", "014001", "12.361.0004.2004.0000", "3.3.90.39.00", "1009600.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "1003203.00"},
+    {13, "1", "014001", "12.361.0004.2004.0001", "3.3.90.39.00", "631000.00", "OR", "001", "001", "0.00", "0.00", "0.00", "30000.00", "0.00", "511417.00"},
+    {15, "1", "014002", "12.361.0004.2005.0000", "3.1.90.11.00", "3281200.00", "OR", "002", "002", "0.00", "0.00", "260416.00", "0.00", "-30000.00", "3106765.00"},
+    {16, "1", "014002", "12.361.0004.2005.0000", "3.3.90.30.00", "504800.00", "OR", "002", "002", "0.00", "0.00", "0.00", "0.00", "0.00", "334133.00"},
+    {18, "1", "015001", "15.451.0006.1002.0000", "4.4.90.51.00", "883400.00", "OR", "004", "002", "0.00", "0.00", "0.00", "0.00", "0.00", "845103.00"},
+    {19, "1", "015001", "15.451.0006.1004.0000", "4.4.90.61.00", "0.00", "ES", "001", "001", "0.00", "0.00", "0.00", "264400.00", "-24000.00", "323316.00"},
+    {17, "1", "015001", "15.451.0006.2007.0000", "3.3.90.39.00", "757200.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "497596.00"},
+    {20, "1", "015001", "26.782.0006.2007.0000", "3.3.90.30.00", "378600.00", "OR", "001", "001", "0.00", "0.00", "113581.00", "0.00", "0.00", "185300.00"},
+    {21, "2", "021001", "01.031.0001.2001.0000", "3.1.90.11.00", "475900.00", "OR", "001", "001", "0.00", "0.00", "38155.00", "0.00", "0.00", "455217.00"},
+    {23, "2", "021001", "01.031.0001.2001.0000", "3.3.90.14.00", "39600.00", "OR", "001", "001", "0.00", "0.00", "3000.00", "0.00", "0.00", "18000.00"},
+    {22, "2", "021001", "01.031.0001.2001.0000", "3.3.90.39.00", "198300.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "254054.00"},
+};
+
+Decimal dec(const char *s) { return Decimal::fromString(QString::fromLatin1(s)); }
+QString amount(const Decimal &d) { return DisplayFormat::formatDecimal(d, "#,0.00;-#,0.00"); }
+
+struct Amounts {
+    Decimal v[5]; // Orcamentario, Extraorcamentario, Total, Realizada, Diferenca
+    Amounts &operator+=(const Amounts &o)
+    {
+        for (int i = 0; i < 5; ++i)
+            v[i] += o.v[i];
+        return *this;
+    }
+    QStringList printed(bool blankZero) const
+    {
+        QStringList out;
+        for (const Decimal &d : v)
+            if (!blankZero || !d.isZero())
+                out << amount(d);
+        return out;
+    }
+};
+
+Amounts expected(const Ficha &f, int month)
+{
+    const Decimal mais = dec(month == 1 ? f.maisJan : f.maisDez), menos = dec(month == 1 ? f.menosJan : f.menosDez);
+    const bool ordinary = !dec(f.dotac).isZero() || QLatin1String(f.credito) == QLatin1String("OR");
+    Amounts a;
+    a.v[0] = ordinary ? dec(f.dotac) + mais + menos : dec(f.dotac);
+    a.v[1] = ordinary ? Decimal(0, 2) : mais - menos; // a reduction of a special credit raises it
+    a.v[2] = a.v[0] + a.v[1];
+    a.v[3] = dec(month == 1 ? f.liqJan : f.liqDez);
+    a.v[4] = a.v[2] - a.v[3];
+    return a;
+}
+
+bool selected(const Ficha &f, const Selection &s)
+{
+    return (s.empresa.isEmpty() || s.empresa == f.empresa) && (s.grupo.isEmpty() || s.grupo == f.vg) &&
+           (s.codigo.isEmpty() || s.codigo == f.vc);
+}
+
+struct FigureCase {
+    const char *name;
+    int month;
+    Selection sel;
+    int rows;
+    const char *total[5]; // "Total Orçamentário"
+};
+
+const FigureCase kFigures[] = {
+    {"January", 1, {}, 23, {"15.948.700,00", "0,00", "15.948.700,00", "671.935,00", "15.276.765,00"}},
+    {"December", 12, {}, 23, {"16.014.700,00", "288.400,00", "16.303.100,00", "14.246.450,00", "2.056.650,00"}},
+    {"December entity 3", 12, {"3", "", ""}, 3, {"2.392.500,00", "0,00", "2.392.500,00", "2.164.650,00", "227.850,00"}},
+    {"December fund link 001/001", 12, {"", "001", "001"}, 16, {"8.478.000,00", "288.400,00", "8.766.400,00", "7.457.659,00", "1.308.741,00"}},
+    {"January entity 1 and 002/002", 1, {"1", "002", "002"}, 2, {"3.786.000,00", "0,00", "3.786.000,00", "260.416,00", "3.525.584,00"}},
+};
+
+}
+
+TEST(AnexoVIIIFigures, RowsGroupTotalsAndSummary)
+{
+    for (const FigureCase &c : kFigures) {
+        SCOPED_TRACE(c.name);
+        ReportContext ctx = annexctx::onFixture(c.month, c.sel);
+        anexo_viii::Module module;
+        std::vector<std::unique_ptr<rpt::Report>> reports;
+        const std::vector<rpt::Document> docs = annexctx::build(module, ctx, &reports);
+        ASSERT_EQ(docs.size(), 1u);
+        const Dataset *ds = reports.front()->data("cdsAnalitico");
+        ASSERT_TRUE(ds);
+
+        std::vector<const Ficha *> rows;
+        for (const Ficha &f : kFichas)
+            if (selected(f, c.sel))
+                rows.push_back(&f);
+        ASSERT_EQ(int(rows.size()), c.rows);
+        ASSERT_EQ(ds->rowCount(), c.rows);
+
+        const QStringList texts = docs.front().allTexts();
+        qsizetype at = 0;
+        Amounts grand;
+        QMap<QString, Amounts> byOrg, byLocal, byFuncional;
+        QStringList orgs, locals, funcionais;
+        for (int i = 0; i < ds->rowCount(); ++i) {
+            const Ficha &f = *rows[size_t(i)];
+            ASSERT_EQ(ds->value(i, "FICHA").toInt(), f.ficha);
+            const Amounts a = expected(f, c.month);
+            const char *fields[] = {"Orcamentario", "Extraorcamentario", "Total", "Realizada", "Diferenca"};
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(ds->decimal(i, fields[k]), a.v[k]) << f.ficha << ' ' << fields[k];
+            // The row as printed: category code and name, then the non-zero amounts.
+            at = texts.indexOf(QString::fromLatin1(f.catec), at);
+            ASSERT_GE(at, 0) << f.ficha;
+            const QStringList shown = a.printed(true);
+            EXPECT_EQ(texts.mid(at + 2, shown.size()), shown) << f.ficha;
+            ++at;
+            grand += a;
+            const QString local = QString::fromLatin1(f.codlo), org = local.left(2), funcional = local + f.cfpro;
+            auto add = [&](QStringList &keys, QMap<QString, Amounts> &sums, const QString &key) {
+                if (!keys.contains(key))
+                    keys << key;
+                sums[key] += a;
+            };
+            add(orgs, byOrg, org);
+            add(locals, byLocal, local);
+            add(funcionais, byFuncional, funcional);
+        }
+        // Group footers in print order, zero printed.
+        auto footers = [&](const QString &caption, const QStringList &keys, const QMap<QString, Amounts> &sums) {
+            qsizetype from = 0;
+            for (const QString &k : keys) {
+                from = texts.indexOf(caption, from);
+                ASSERT_GE(from, 0) << caption.toStdString() << ' ' << k.toStdString();
+                EXPECT_EQ(texts.mid(from + 1, 5), sums[k].printed(false)) << caption.toStdString() << ' ' << k.toStdString();
+                ++from;
+            }
+            EXPECT_EQ(texts.indexOf(caption, from), -1) << caption.toStdString();
+        };
+        footers("Total Funcional (Projeto/Atividade)", funcionais, byFuncional);
+        footers("Total Local", locals, byLocal);
+        footers("Total Orgão", orgs, byOrg);
+        EXPECT_FALSE(texts.contains("Total Unidade"));
+
+        const qsizetype tot = texts.lastIndexOf("Total Orçamentário");
+        ASSERT_GE(tot, 0);
+        const QStringList summary = texts.mid(tot + 1, 5);
+        EXPECT_EQ(summary, grand.printed(false));
+        EXPECT_EQ(summary, QStringList({c.total[0], c.total[1], c.total[2], c.total[3], c.total[4]}));
+    }
+}
+
+TEST(AnexoVIIIFigures, GroupHeadersAndTitle)
+{
+    ReportContext ctx = annexctx::onFixture(12);
+    anexo_viii::Module module;
+    const std::vector<rpt::Document> docs = annexctx::build(module, ctx);
+    const QStringList texts = docs.front().allTexts();
+    EXPECT_TRUE(texts.contains("BALANCETE ORÇAMENTÁRIO DE DESPESA - DEZEMBRO DE 2017"));
+    // Power, organ-unit, spending unit, then the functional code with the
+    // project/activity name, or the action's name when the action code is not 0000.
+    const qsizetype org = texts.indexOf("01");
+    ASSERT_GE(org, 0);
+    EXPECT_EQ(texts.value(org + 1), QString("PODER EXECUTIVO"));
+    EXPECT_EQ(texts.mid(org + 2, 6), QStringList({"011", "GABINETE DO PREFEITO", "011001", "GABINETE DO PREFEITO",
+                                                  "04.122.0002.2002.0000", "MANUTENÇÃO DO GABINETE DO PREFEITO"}));
+    const qsizetype acao = texts.indexOf("12.361.0004.2004.0001");
+    ASSERT_GE(acao, 0);
+    EXPECT_EQ(texts.value(acao + 1), "TRANSPORTE ESCOLAR");
+    EXPECT_EQ(texts.value(texts.indexOf("12.361.0004.2004.0000") + 1), QString("MANUTENÇÃO DO ENSINO FUNDAMENTAL"));
+    EXPECT_EQ(texts.value(texts.indexOf("02") + 1), "PODER LEGISLATIVO");
+    // The power's header is not repeated on the following pages.
+    EXPECT_EQ(texts.count("PODER EXECUTIVO"), 1);
 }
