@@ -525,6 +525,8 @@ void Generator::banks()
     add("BANCOS", {"001", "BANCO DO BRASIL S.A.", "BB"});
     add("BANCOS", {"104", "CAIXA ECONÔMICA FEDERAL", "CEF"});
     add("BANCOS", {"237", "BANCO BRADESCO S.A.", "BRADESCO"});
+    // The treasury's cash is listed with the bank accounts under its own code.
+    add("BANCOS", {"000", "TESOURARIA MUNICIPAL", "CAIXA"});
     const QDate old(m_year - 6, 3, 1);
     auto acct = [&](const char *conta, const char *banco, const char *ag, const char *recur, const char *balco, int emp,
                     const char *vg, const char *vc, QDate opened, QDate closed, Cents opening) {
@@ -542,7 +544,7 @@ void Generator::banks()
         a.opening = opening * 100 * m_scale;
         m_accounts.append(a);
     };
-    acct("CX-PREF", nullptr, "", "TESOURARIA", "311101", 1, "001", "001", old, QDate(), 2500);
+    acct("CX-PREF", "000", "", "TESOURARIA", "311101", 1, "001", "001", old, QDate(), 2500);
     acct("12345-6", "001", "1234-5", "FPM/LIVRE", "311201", 1, "001", "001", old, QDate(), 850000);
     acct("23456-7", "104", "0456-1", "ARRECADAÇÃO", "311301", 1, "001", "001", old, QDate(), 120000);
     acct("56789-0", "001", "1234-5", "APLICAÇÃO", "311401", 1, "001", "001", old, QDate(), 400000);
@@ -551,7 +553,7 @@ void Generator::banks()
     acct("45678-9", "104", "0456-1", "CONV.PAVIMENT.", "311502", 1, "004", "002", QDate(m_year, 5, 1), QDate(), 0);
     // Used once in June and closed at the end of that month.
     acct("67890-1", "237", "3210-9", "CONTA ANTIGA", "311202", 1, "001", "001", old, QDate(m_year, 6, 30), 0);
-    acct("CX-CAM", nullptr, "", "TESOURARIA", "311102", 2, "001", "001", old, QDate(), 800);
+    acct("CX-CAM", "000", "", "TESOURARIA", "311102", 2, "001", "001", old, QDate(), 800);
     acct("11111-1", "001", "1234-5", "CÂMARA MOV.", "311203", 2, "001", "001", old, QDate(), 60000);
     acct("22222-2", "104", "0456-1", "FMS - SUS", "311503", 3, "003", "002", old, QDate(), 150000);
     acct("33333-3", "001", "1234-5", "FMS PRÓPRIOS", "311204", 3, "003", "001", old, QDate(), 50000);
@@ -1165,7 +1167,7 @@ void Generator::restos()
                 liquidateAndPay(f, pk, pk, nempg, std::min(d.addDays(10), QDate(m_year - 1, 12, 31)), v, 1, pay, i % 4 == 0, codif);
             else {
                 const QDate liq = pay.isValid() ? pay.addDays(-rnd(3)) : day(2 + rnd(3));
-                liquidateAndPay(f, pk, pk, nempg, clampYear(liq), v, 1, pay, false, codif);
+                liquidateAndPay(f, pk, pk, nempg, clampYear(liq), v, 1, pay, i % 4 == 1, codif);
             }
         }
     }

@@ -150,7 +150,8 @@ BEGIN
   END
 END^
 
-/* Bank reconciliation of every bank account opened up to the day, in line
+/* Bank reconciliation of every bank account (cash accounts, BALCO 3111.., are
+   left out) opened up to the day, in line
    groups: 1 the book balance, 2 cheques issued in the day's month and not
    cleared by the bank, 3 cheques of earlier months not cleared, 6 the bank's
    balance (book balance plus the uncleared cheques). SALDO is the balance
@@ -167,7 +168,7 @@ DECLARE VALOR NUMERIC(15,2);
 BEGIN
   INICIO = DATA - EXTRACT(DAY FROM DATA) + 1;
   FOR SELECT C.CONTA FROM DESCON C
-      WHERE C.BANCO IS NOT NULL AND C.DTLAN <= :DATA
+      WHERE C.BALCO NOT LIKE '3111%' AND C.DTLAN <= :DATA
       ORDER BY C.CONTA
       INTO :CONTA
   DO BEGIN
