@@ -1,0 +1,31 @@
+#pragma once
+// Demonstrativo III: the bank conciliation (TFDMT03): per bank the book
+// balance, the cheques not cashed and the real balance, then the cheques.
+#include "framework/reportmodule.h"
+
+namespace reports {
+
+class Dmt03 : public ReportModule {
+public:
+    QString id() const override { return QStringLiteral("TFDMT03"); }
+    QString caption() const override { return QStringLiteral("Demonst. III"); }
+    QString description() const override { return QStringLiteral("Conciliação Bancária"); }
+    QString windowTitle() const override { return QStringLiteral("   DMT 03 - Conciliação Bancária"); }
+    ReportKind kind() const override { return ReportKind::Demonstrative; }
+    QStringList templateFiles() const override { return {QStringLiteral("T3.RTM")}; }
+    rpt::Report builtInLayout(int templateIndex = 0) const override;
+    void build(ReportContext &ctx, ReportJob &job) override;
+
+    // cdsDados1: one row per bank.
+    static QString banksSql(const ReportContext &ctx);
+    // cdsDados: one row per outstanding cheque.
+    static QString chequesSql(const ReportContext &ctx);
+
+    struct Data {
+        std::shared_ptr<Dataset> banks;   // cdsDados1
+        std::shared_ptr<Dataset> cheques; // cdsDados, with `ID` numbered from 1
+    };
+    static Data openData(ReportContext &ctx);
+};
+
+}

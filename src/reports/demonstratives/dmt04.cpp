@@ -1,0 +1,193 @@
+#include "dmt04.h"
+#include "bankcommon.h"
+#include "config.h"
+#include "displayformat.h"
+#include "errors.h"
+#include "firebird.h"
+#include "framework/headers.h"
+#include "numutil.h"
+#include "rtf/rtf.h"
+#include "rtf/substitui.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <cmath>
+
+namespace reports {
+
+QStringList Dmt04::placeholders()
+{
+    return {QStringLiteral("<ANO>"),  QStringLiteral("<CIDADE>"), QStringLiteral("<EXTENSO>"), QStringLiteral("<NOME>"),
+            QStringLiteral("<SALDO>"), QStringLiteral("<SEC1>"),  QStringLiteral("<TESO>"),    QStringLiteral("<SALDOS_CONTAS>")};
+}
+
+QString Dmt04::folder() const
+{
+    QString f = tdFolder.isEmpty() ? Retorna_Diretorio(QStringLiteral("TD")) : tdFolder;
+    if (!f.isEmpty() && !f.endsWith(u'/') && !f.endsWith(u'\\'))
+        f += u'/';
+    return f;
+}
+QString Dmt04::masterPath() const { return folder() + kModel; }
+QString Dmt04::workingPath() const { return folder() + kWorkingCopy; }
+
+QString Dmt04::missingModelMessage() const
+{
+    return QStringLiteral("Arquivo não Encontrado:\r") + folder() + kModel + QStringLiteral("\r\rFaça uma Atualização do Módulo GULMIR");
+}
+
+QString Dmt04::mainSql(const ReportContext &ctx)
+{
+    return QStringLiteral("SELECT (SELECT CADCLI.CID FROM CADCLI) CIDADE, (SELECT CADCLI.CLNT1 FROM CADCLI) NOME, "
+                          "(SELECT CADCLI.TESN FROM CADCLI) TESO, (SELECT CADCLI.SECN FROM CADCLI) SEC1, "
+                          "(SELECT CADCLI.MEXER FROM CADCLI) ANO, SUM(ORDCAI.CREDI)-SUM(ORDCAI.DEBIT) SALDO FROM ORDCAI "
+                          "INNER JOIN DESCON ON DESCON.CONTA=ORDCAI.CONTA WHERE DESCON.BALCO NOT LIKE '3111%' ") +
+           bank::filterText(ctx, QStringLiteral("DESCON")) + QStringLiteral("  AND ORDCAI.DTLAN<='") +
+           bank::dateLiteral(ctx.DtFim) + QStringLiteral("'");
+}
+
+QString Dmt04::banksSql(const ReportContext &ctx)
+{
+    return QStringLiteral("SELECT DISTINCT C.NOME, B.BANCO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                          "INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '") +
+           bank::dateLiteral(ctx.DtFim) + QStringLiteral("' AND B.BALCO NOT LIKE '3111%' ") + QStringLiteral("ORDER BY C.NOME");
+}
+
+QString Dmt04::accountsSql(const ReportContext &ctx, const QString &banco)
+{
+    return QStringLiteral("SELECT C.BANCO, A.CONTA, SUM((A.CREDI - A.DEBIT)) AS SALDO FROM ORDCAI A INNER JOIN DESCON B "
+                          "ON B.CONTA = A.CONTA INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '") +
+           bank::dateLiteral(ctx.DtFim) + QStringLiteral("' ") + QStringLiteral("AND B.BALCO NOT LIKE '3111%' ") +
+           QStringLiteral("AND B.BANCO = '") + sql::quote(banco) + QStringLiteral("' ") +
+           QStringLiteral("GROUP BY C.BANCO, A.CONTA ") + QStringLiteral("HAVING SUM((A.CREDI - A.DEBIT)) > 0 ") +
+           QStringLiteral("ORDER BY C.BANCO");
+}
+
+QString Dmt04::CARREGASALDOCONTAS(ReportContext &ctx)
+{
+    QString text;
+    const Dataset qrAux1 = ctx.db->query(banksSql(ctx), {}, QStringLiteral("qrAux1"));
+    int n = 0;
+    QString anterior;
+    for (int b = 0; b < qrAux1.rowCount(); ++b) {
+        Dataset qrAux2 = ctx.db->query(accountsSql(ctx, qrAux1.text(b, QStringLiteral("BANCO"))), {}, QStringLiteral("qrAux2"));
+        // The accounts of a bank in a steady order.
+        qrAux2.sortBy(QStringLiteral("BANCO;CONTA"));
+        for (int i = 0; i < qrAux2.rowCount(); ++i) {
+            const QString banco = qrAux2.text(i, QStringLiteral("BANCO"));
+            QString observacao;
+            if (banco != anterior) {
+                ++n;
+                text += QString::number(n) + QStringLiteral("º) que agência local do Banco ") + qrAux1.text(b, QStringLiteral("NOME")) +
+                        QStringLiteral(" informou existir");
+                observacao = QStringLiteral(" aberta em nome da Prefeitura, ");
+            }
+            const double saldo = Arredonda(qrAux2.number(i, QStringLiteral("SALDO")), 2);
+            valor_Ext.setValor(saldo);
+            text += QStringLiteral(", na conta nº ") + qrAux2.text(i, QStringLiteral("CONTA")) + observacao +
+                    QStringLiteral(" um saldo de R$ ") + DisplayFormat::formatNumber(saldo, QStringLiteral("#,0.00")) +
+                    QStringLiteral(" (") + valor_Ext.texto() + QStringLiteral(") ");
+            anterior = banco;
+        }
+        if (qrAux2.rowCount() > 0)
+            text += QStringLiteral(" no dia, mês e ano acima mencidados;") + QStringLiteral("\n\n");
+    }
+    return text;
+}
+
+QString Dmt04::extensoText(double saldo)
+{
+    if (std::abs(saldo) < 0.005)
+        return QStringLiteral("zero ") + valor_Ext.moeda().realPlural;
+    valor_Ext.setValor(std::abs(saldo));
+    return saldo > 0 ? valor_Ext.texto() : valor_Ext.texto() + QStringLiteral(" negativos");
+}
+
+Dmt04::Values Dmt04::loadValues(ReportContext &ctx)
+{
+    const Dataset cdsDados = ctx.db->query(mainSql(ctx), {}, QStringLiteral("cdsDados"));
+    Values v;
+    if (cdsDados.isEmpty())
+        return v;
+    v.ANO = cdsDados.text(0, QStringLiteral("ANO"));
+    v.CIDADE = cdsDados.text(0, QStringLiteral("CIDADE"));
+    v.NOME = cdsDados.text(0, QStringLiteral("NOME"));
+    v.SEC1 = cdsDados.text(0, QStringLiteral("SEC1"));
+    v.TESO = cdsDados.text(0, QStringLiteral("TESO"));
+    // The column's own text, with the decimal comma.
+    const QVariant s = cdsDados.value(0, QStringLiteral("SALDO"));
+    const Decimal saldo = values::toDecimal(s);
+    v.SALDO = s.isNull() ? QStringLiteral("0,00") : saldo.toString().replace(u'.', u',');
+    v.saldo = saldo.toDouble();
+    v.EXTENSO = extensoText(v.saldo);
+    v.SALDOS_CONTAS = CARREGASALDOCONTAS(ctx);
+    return v;
+}
+
+void Dmt04::fillDocument(QTextDocument *doc, const Values &v)
+{
+    Substitui_Texto(doc, QStringLiteral("<ANO>"), v.ANO);
+    Substitui_Texto(doc, QStringLiteral("<CIDADE>"), v.CIDADE);
+    Substitui_Texto(doc, QStringLiteral("<NOME>"), v.NOME);
+    Substitui_Texto(doc, QStringLiteral("<SALDO>"), v.SALDO);
+    Substitui_Texto(doc, QStringLiteral("<EXTENSO>"), v.EXTENSO);
+    Substitui_Texto(doc, QStringLiteral("<SEC1>"), v.SEC1);
+    Substitui_Texto(doc, QStringLiteral("<TESO>"), v.TESO);
+    Substitui_Texto(doc, QStringLiteral("<SALDOS_CONTAS>"), v.SALDOS_CONTAS);
+}
+
+void Dmt04::prepareWorkingCopy() const
+{
+    QFile master(masterPath());
+    if (!master.open(QIODevice::ReadOnly))
+        throw AppError(missingModelMessage());
+    const QByteArray data = master.readAll();
+    QFile::remove(workingPath());
+    QSaveFile out(workingPath());
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo ") + workingPath() + QStringLiteral(": ") + out.errorString());
+}
+
+rpt::Report Dmt04::builtInLayout(int) const
+{
+    rpt::Report r(QStringLiteral("relatorio"));
+    const double w = bodyWidth(r);
+    const double y = addDemonstrativeHeader(r.pageHeader, w);
+    r.pageHeader.height = y + 2;
+    r.detail.height = 12;
+    r.detail.richText(QStringLiteral("ppRichView1"), {0, 2, w, 10}, QString()).setFont(QStringLiteral("Times New Roman"), 12).stretching();
+    return r;
+}
+
+rpt::Report Dmt04::printReport(ReportContext &ctx, const QTextDocument *doc)
+{
+    rpt::Report r = Dmt04().builtInLayout();
+    r.setText(QStringLiteral("ppRichView1"), doc->toHtml());
+    setDemonstrativeHeader(r, ctx, QStringLiteral("Termo de Verificação de Saldos Bancários"), QStringLiteral("Demonstrativo Nº 04"));
+    return r;
+}
+
+void Dmt04::build(ReportContext &ctx, ReportJob &job)
+{
+    if (!QFileInfo::exists(masterPath()))
+        throw AppError(missingModelMessage());
+    const Values v = loadValues(ctx);
+    prepareWorkingCopy();
+    QTextDocument doc;
+    const rtf::ReadResult rr = rtf::readFile(workingPath(), &doc);
+    if (rr.failed())
+        throw AppError(rr.message);
+    fillDocument(&doc, v);
+    QString err;
+    if (!rtf::writeFile(&doc, workingPath(), &err))
+        throw AppError(err);
+    rpt::Report &r = job.add();
+    r = printReport(ctx, &doc);
+    r.bind(QStringLiteral("Inf_Cargos"), &ctx.CdsCargos);
+}
+
+TCECV_REGISTER_REPORT(Dmt04)
+
+}

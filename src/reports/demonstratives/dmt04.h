@@ -1,0 +1,70 @@
+#pragma once
+// Demonstrativo IV: the bank balances term (TFDMT04). A rich-text model in
+// the table-definitions folder is copied to a working copy, its
+// placeholders filled from the database, and the result opened in the
+// editor, from which it prints under the demonstrative header.
+#include "extenso.h"
+#include "framework/reportmodule.h"
+
+class QTextDocument;
+
+namespace reports {
+
+class Dmt04 : public ReportModule {
+public:
+    QString id() const override { return QStringLiteral("TFDMT04"); }
+    QString caption() const override { return QStringLiteral("Demonst. IV"); }
+    QString description() const override { return QStringLiteral("Termo de Verificação de Saldos Bancários"); }
+    QString windowTitle() const override { return QStringLiteral("   DMT 04 - Termo de Verificação de Saldos Bancários"); }
+    ReportKind kind() const override { return ReportKind::Demonstrative; }
+    // The document printed by the editor: header and the rich text.
+    rpt::Report builtInLayout(int templateIndex = 0) const override;
+    // Headless print: fills the working copy as the window does and lays it
+    // out as the editor prints it. Throws AppError with the missing-model
+    // message when the master model is absent.
+    void build(ReportContext &ctx, ReportJob &job) override;
+
+    static inline const QString kModel = QStringLiteral("Quadro4TCECVanual.RTF");
+    static inline const QString kWorkingCopy = QStringLiteral("Quadro4TCECVanual_IMPRIMIR.RTF");
+    // Offered for insertion in the editor, in this order.
+    static QStringList placeholders();
+
+    // Folder of the models: tdFolder when set, else Retorna_Diretorio("TD").
+    QString tdFolder;
+    QString folder() const;
+    QString masterPath() const;
+    QString workingPath() const;
+    // "Arquivo não Encontrado:\r<folder>Quadro4TCECVanual.RTF\r\rFaça uma Atualização do Módulo GULMIR"
+    QString missingModelMessage() const;
+
+    static QString mainSql(const ReportContext &ctx);              // cdsDados
+    static QString banksSql(const ReportContext &ctx);             // qrAux1
+    static QString accountsSql(const ReportContext &ctx, const QString &banco); // qrAux2
+
+    // The values that replace the placeholders.
+    struct Values {
+        QString ANO, CIDADE, NOME, SALDO, SEC1, TESO, EXTENSO, SALDOS_CONTAS;
+        double saldo = 0;
+    };
+    Values loadValues(ReportContext &ctx);
+    // The paragraph of bank accounts with a positive balance.
+    QString CARREGASALDOCONTAS(ReportContext &ctx);
+    // Amount in words of the total for "<EXTENSO>" (negatives say so).
+    QString extensoText(double saldo);
+    // "<ANO>", "<CIDADE>", "<NOME>", "<SALDO>", "<EXTENSO>", "<SEC1>",
+    // "<TESO>", "<SALDOS_CONTAS>" replaced in this order.
+    static void fillDocument(QTextDocument *doc, const Values &v);
+
+    // Deletes the working copy and copies the master model over it; throws
+    // AppError when that fails.
+    void prepareWorkingCopy() const;
+
+    // The editor's printed page for a document: the demonstrative header
+    // ("Termo de Verificação de Saldos Bancários", "Demonstrativo Nº 04")
+    // and the document.
+    static rpt::Report printReport(ReportContext &ctx, const QTextDocument *doc);
+
+    Extenso valor_Ext;
+};
+
+}

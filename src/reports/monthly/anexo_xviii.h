@@ -1,0 +1,41 @@
+#pragma once
+// Anexo XVIII (bank-account detail, `relatorio`) and, in the same run, the
+// balance-conference term Anexo XVII (`Termo`): TFrmAnexo_XVIII.
+#include "extenso.h"
+#include "framework/reportmodule.h"
+#include <functional>
+
+namespace reports {
+
+class AnexoXVIII : public ReportModule {
+public:
+    QString id() const override { return QStringLiteral("TFrmAnexo_XVIII"); }
+    QString caption() const override { return QStringLiteral("ANEXO XVIII"); }
+    QString description() const override { return QStringLiteral("Quadro de Detalhamento por Conta Bancária"); }
+    QString windowTitle() const override { return QStringLiteral("   Mensal - Anexo XVIII"); }
+    ReportKind kind() const override { return ReportKind::MonthlyAnnex; }
+    // 0: `relatorio`, 1: `Termo`.
+    QStringList templateFiles() const override { return {QStringLiteral("MANEXO_XVIII.RTM"), QStringLiteral("MTERMO.RTM")}; }
+    rpt::Report builtInLayout(int templateIndex = 0) const override;
+    void build(ReportContext &ctx, ReportJob &job) override;
+
+    static QString filterText(const ReportContext &ctx); // F, alias "dc"
+    static QString analiticoSql(const ReportContext &ctx);
+    static QString totalSql(const ReportContext &ctx);
+    // The sentence of `ppMemo1` for a total (the words come from valor_Ext).
+    QString termoText(const ReportContext &ctx, double total);
+    // "CV, sexta-feira, 31 de março de 2017".
+    static QString dataText(const QDate &dtFim);
+
+    struct Signatories {
+        QString contabn, contabc, autorizn, autorizc;
+    };
+    // The two blocks of the term: the accountant, then the authoriser of
+    // tabautorizador or, without one (or on any error), of cadcli.
+    using Query = std::function<Dataset(const QString &sql)>;
+    static Signatories signatories(const Query &query);
+
+    Extenso valor_Ext; // lives with the window: its value is set once per run
+};
+
+}

@@ -1,0 +1,167 @@
+// Demonstrativo IV: statements, the accounts paragraph, the filled model and
+// the missing-model message.
+#include "bankdata.h"
+#include "demonstratives/dmt04.h"
+#include "displayformat.h"
+#include "errors.h"
+#include "firebird.h"
+#include "layout.h"
+#include "rtf/defaultmodel.h"
+#include "rtf/rtf.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using reports::Dmt04;
+
+namespace {
+QString money(qint64 cents) { return DisplayFormat::formatNumber(cents / 100.0, "#,0.00"); }
+
+// The accounts paragraph worked out from the generator's cash book: banks
+// in name order, each bank's accounts with a positive balance.
+QString expectedContas(const QDate &d)
+{
+    const std::pair<const char *, const char *> banks[] = {
+        {"237", "BANCO BRADESCO S.A."}, {"001", "BANCO DO BRASIL S.A."}, {"104", "CAIXA ECONÔMICA FEDERAL"}};
+    QString text;
+    int n = 0;
+    for (const auto &[code, name] : banks) {
+        QStringList contas;
+        for (const bankdata::Conta &c : bankdata::contas())
+            if (c.banco == code && bankdata::saldo(c.conta, d) > 0)
+                contas << c.conta;
+        contas.sort();
+        for (int i = 0; i < contas.size(); ++i) {
+            const qint64 s = bankdata::saldo(contas[i], d);
+            if (i == 0)
+                text += QString::number(++n) + QString::fromUtf8("º) que agência local do Banco ") + QString::fromUtf8(name) + " informou existir";
+            text += QString::fromUtf8(", na conta nº ") + contas[i] + (i == 0 ? " aberta em nome da Prefeitura, " : "") +
+                    " um saldo de R$ " + money(s) + " (" + valorPorExtenso(s / 100.0) + ") ";
+        }
+        if (!contas.isEmpty())
+            text += QString::fromUtf8(" no dia, mês e ano acima mencidados;\n\n");
+    }
+    return text;
+}
+}
+
+TEST(Dmt04, Statements)
+{
+    const QString head = QStringLiteral(
+        "SELECT (SELECT CADCLI.CID FROM CADCLI) CIDADE, (SELECT CADCLI.CLNT1 FROM CADCLI) NOME, (SELECT CADCLI.TESN FROM CADCLI) "
+        "TESO, (SELECT CADCLI.SECN FROM CADCLI) SEC1, (SELECT CADCLI.MEXER FROM CADCLI) ANO, SUM(ORDCAI.CREDI)-SUM(ORDCAI.DEBIT) "
+        "SALDO FROM ORDCAI INNER JOIN DESCON ON DESCON.CONTA=ORDCAI.CONTA WHERE DESCON.BALCO NOT LIKE '3111%' ");
+    const QString tail = QStringLiteral("  AND ORDCAI.DTLAN<='12/31/2017'");
+    struct Case {
+        bankdata::Selection sel;
+        QString filter;
+    } cases[] = {
+        {{}, ""},
+        {{"3", "", ""}, " AND DESCON.EMPRESA ='3' "},
+        {{"", "003", ""}, " AND DESCON.VINGRUPO = '003' "},
+        {{"", "", "002"}, " AND DESCON.VINCODIGO = '002' "},
+        {{"3", "003", "002"}, " AND DESCON.EMPRESA ='3'  AND DESCON.VINGRUPO = '003'  AND DESCON.VINCODIGO = '002' "},
+    };
+    for (const Case &c : cases) {
+        const ReportContext ctx = bankdata::offline(12, c.sel);
+        EXPECT_EQ(Dmt04::mainSql(ctx), head + c.filter + tail);
+        // The banks and their accounts never take the selections.
+        EXPECT_EQ(Dmt04::banksSql(ctx),
+                  "SELECT DISTINCT C.NOME, B.BANCO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA INNER JOIN BANCOS C ON "
+                  "C.BANCO = B.BANCO WHERE A.DTLAN <= '12/31/2017' AND B.BALCO NOT LIKE '3111%' ORDER BY C.NOME");
+        EXPECT_EQ(Dmt04::accountsSql(ctx, "001"),
+                  "SELECT C.BANCO, A.CONTA, SUM((A.CREDI - A.DEBIT)) AS SALDO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = "
+                  "A.CONTA INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '12/31/2017' AND B.BALCO NOT LIKE '3111%' "
+                  "AND B.BANCO = '001' GROUP BY C.BANCO, A.CONTA HAVING SUM((A.CREDI - A.DEBIT)) > 0 ORDER BY C.BANCO");
+    }
+}
+
+TEST(Dmt04, AccountsParagraphOnFixture)
+{
+    for (int month : {1, 3, 6, 7, 12}) {
+        ReportContext ctx = bankdata::onFixture(month);
+        Dmt04 m;
+        EXPECT_EQ(m.CARREGASALDOCONTAS(ctx), expectedContas(ctx.DtFim)) << month;
+    }
+    // Bradesco's account holds nothing at the end of July: it adds no text
+    // and takes no ordinal.
+    ReportContext ctx = bankdata::onFixture(7);
+    Dmt04 m;
+    const QString t = m.CARREGASALDOCONTAS(ctx);
+    EXPECT_FALSE(t.contains("BRADESCO"));
+    EXPECT_TRUE(t.startsWith(QString::fromUtf8("1º) que agência local do Banco BANCO DO BRASIL S.A.")));
+    EXPECT_TRUE(t.contains(QString::fromUtf8("2º) que agência local do Banco CAIXA ECONÔMICA FEDERAL")));
+}
+
+TEST(Dmt04, ExtensoOfTheTotal)
+{
+    Dmt04 m;
+    EXPECT_EQ(m.extensoText(1234.56), QString::fromUtf8("um mil, duzentos e trinta e quatro reais e cinquenta e seis centavos"));
+    EXPECT_EQ(m.extensoText(-2), QString::fromUtf8("dois reais negativos"));
+    EXPECT_EQ(m.extensoText(0), QString::fromUtf8("zero reais"));
+}
+
+TEST(Dmt04, FilledWorkingCopy)
+{
+    QTemporaryDir td;
+    ASSERT_TRUE(installDefaultModel(td.path()));
+    const QByteArray master = [&] {
+        QFile f(td.filePath(Dmt04::kModel));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ReportContext ctx = bankdata::onFixture(12, {"1", "", ""});
+    Dmt04 m;
+    m.tdFolder = td.path();
+    reports::ReportJob job(m, ctx, QString());
+    auto docs = reports::buildDocuments(m, ctx, job);
+    ASSERT_EQ(docs.size(), 1u);
+
+    // The master stays as it was; the working copy holds the filled term.
+    QFile f(td.filePath(Dmt04::kModel));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), master);
+    QTextDocument doc;
+    ASSERT_TRUE(rtf::readFile(td.filePath(Dmt04::kWorkingCopy), &doc).ok());
+    const QString text = doc.toPlainText();
+    qint64 total = 0;
+    for (const bankdata::Conta &c : bankdata::contas())
+        if (c.emp == 1 && !c.balco.startsWith("3111"))
+            total += bankdata::saldo(c.conta, ctx.DtFim);
+    const QString saldo = QString::number(total / 100) + "," + QStringLiteral("%1").arg(total % 100, 2, 10, QChar('0'));
+    EXPECT_TRUE(text.contains("R$ " + saldo + " (" + valorPorExtenso(total / 100.0) + ")")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("PREFEITURA MUNICIPAL DE SANTA LUZIA")));
+    EXPECT_TRUE(text.contains("Santa Luzia do Alvarim, 31 de dezembro de 2017."));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("PAULO ROBERTO ALVES")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("ANTÔNIO PEREIRA LIMA")));
+    const QString contas = expectedContas(ctx.DtFim).trimmed();
+    EXPECT_TRUE(text.contains(contas.left(contas.indexOf('\n')))) << text.toStdString();
+    EXPECT_FALSE(text.contains('<'));
+
+    // The printed page: header and the term.
+    const QStringList all = docs[0].allTexts();
+    EXPECT_TRUE(all.contains(QString::fromUtf8("Termo de Verificação de Saldos Bancários")));
+    EXPECT_TRUE(all.contains(QString::fromUtf8("Demonstrativo Nº 04")));
+    ASSERT_FALSE(docs[0].richTexts.empty());
+    EXPECT_TRUE(docs[0].richTexts[0]->toPlainText().contains("R$ " + saldo));
+}
+
+TEST(Dmt04, MissingModel)
+{
+    QTemporaryDir td;
+    ReportContext ctx = bankdata::onFixture(12);
+    Dmt04 m;
+    m.tdFolder = td.path();
+    const QString expected = QString::fromUtf8("Arquivo não Encontrado:\r") + td.path() + "/Quadro4TCECVanual.RTF" +
+                             QString::fromUtf8("\r\rFaça uma Atualização do Módulo GULMIR");
+    EXPECT_EQ(m.missingModelMessage(), expected);
+    reports::ReportJob job(m, ctx, QString());
+    try {
+        m.build(ctx, job);
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), expected);
+    }
+    EXPECT_FALSE(QFile::exists(td.filePath(Dmt04::kWorkingCopy)));
+}
