@@ -2,7 +2,7 @@
 #include "config.h"
 #include "editorprint.h"
 #include "errormessages.h"
-#include "render.h"
+#include "preview/previewwindow.h"
 #include "reportcontext.h"
 #include "template.h"
 #include "ui/shell/appexception.h"
@@ -23,8 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -130,18 +128,10 @@ QColor brushColor(const QBrush &b, const QColor &fallback)
     return b.style() == Qt::NoBrush ? fallback : b.color();
 }
 
-// The pages through Qt's print preview, from which they are printed.
+// The program's print preview, as the demonstratives use it.
 void defaultPreview(rpt::Report &report, QWidget *parent)
 {
-    const rpt::Document doc = rpt::layout(report);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QSizeF(doc.pageSize.width(), doc.pageSize.height()), QPageSize::Millimeter));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setFullPage(true);
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setWindowState(Qt::WindowMaximized);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter *p) { rpt::print(doc, *p); });
-    dlg.exec();
+    PreviewWindow::preview(report, parent, PreviewWindow::Zoom::Percent);
 }
 
 TfrmEditor::PreviewFunction &previewFunction()
