@@ -170,13 +170,17 @@ TEST(MainWindow, MonthCatalogueAndValidation)
     ASSERT_EQ(rec.boxes.size(), 1);
     EXPECT_EQ(rec.boxes[0].caption, "Anexo XVII");
 
-    // "&Imprimir Todos" runs entries 0 to 18 only.
+    // "&Imprimir Todos" runs entries 0 to 18 only, with the notices of 1 and 16.
+    for (const CatalogueEntry &e : Catalogue::entries(Catalogue::List::Mensais))
+        if (!e.windowClass.isEmpty())
+            WindowRegistry::add(e.windowClass, [](ReportContext &c, QWidget *p) { return new FakeWindow(c, p); });
     rec.boxes.clear();
     g_seen.count = 0;
     w.Button1Click();
-    EXPECT_EQ(g_seen.count, 1);
-    EXPECT_GE(rec.boxes.size(), 2); // entries 1 and 16, plus windows not built yet
-    EXPECT_EQ(rec.boxes[1].caption, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(g_seen.count, 17);
+    ASSERT_EQ(rec.boxes.size(), 2);
+    EXPECT_EQ(rec.boxes[0].caption, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(rec.boxes[1].caption, "Anexo XVII");
 
     // "Mensais" of the page "092005" clears the month but keeps the period.
     w.SpeedButton4Click();
