@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace rpt;
@@ -72,6 +73,13 @@ Report makeReport(std::shared_ptr<Dataset> ds)
     return r;
 }
 
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 long peakKb()
 {
     rusage u{};
@@ -91,8 +99,9 @@ int main(int argc, char **argv)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();
     if (sizes.isEmpty())
         sizes = {10000, 100000};
-    std::printf("%8s %8s %10s %10s %10s %12s %12s %14s %10s\n", "rows", "pages", "data ms", "layout ms", "pdf ms",
-                "pages/s pdf", "first pg ms", "preview 1st ms", "peak MB");
+    std::printf("Wall-clock and CPU milliseconds (CPU in brackets; the machine may be shared).\n");
+    std::printf("%8s %7s %9s %17s %17s %13s %12s %14s %8s\n", "rows", "pages", "data ms", "layout ms [cpu]", "pdf ms [cpu]",
+                "pages/s [cpu]", "first pg ms", "preview 1st ms", "peak MB");
     for (int rows : sizes) {
         QElapsedTimer t;
         t.start();
@@ -108,8 +117,10 @@ int main(int argc, char **argv)
                 firstPageMs = lt.elapsed();
         };
         lt.start();
+        const double c0 = cpuMs();
         Document doc = layout(r, opt);
         const qint64 layoutMs = lt.elapsed();
+        const double layoutCpu = cpuMs() - c0;
         // What the preview does after the data are built: lay out, draw page 1 at screen size.
         QElapsedTimer pt;
         pt.start();
@@ -118,10 +129,13 @@ int main(int argc, char **argv)
 
         QElapsedTimer wt;
         wt.start();
+        const double c1 = cpuMs();
         const QByteArray pdf = pdfBytes(doc);
         const qint64 pdfMs = wt.elapsed();
-        std::printf("%8d %8d %10lld %10lld %10lld %12.0f %12lld %14lld %10.1f\n", rows, doc.pageCount(), dataMs, layoutMs, pdfMs,
-                    doc.pageCount() * 1000.0 / std::max<qint64>(1, pdfMs + layoutMs), firstPageMs, previewMs, peakKb() / 1024.0);
+        const double pdfCpu = cpuMs() - c1;
+        std::printf("%8d %7d %9lld %8lld [%6.0f] %8lld [%6.0f] %5.0f [%5.0f] %12lld %14lld %8.1f\n", rows, doc.pageCount(), dataMs,
+                    layoutMs, layoutCpu, pdfMs, pdfCpu, doc.pageCount() * 1000.0 / std::max<qint64>(1, pdfMs + layoutMs),
+                    doc.pageCount() * 1000.0 / std::max(1.0, pdfCpu + layoutCpu), firstPageMs, previewMs, peakKb() / 1024.0);
         std::fflush(stdout);
         (void)first;
         (void)pdf;

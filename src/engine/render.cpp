@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -20,18 +22,63 @@ namespace rpt {
 
 namespace {
 
+// Texts of a report are short runs of Latin text: glyphs come straight from
+// the font's character map (no shaping), which keeps long reports fast. The
+// PDF still maps the glyphs back to characters, so the text stays searchable.
 struct FontSet {
     std::vector<QFont> fonts;
+    std::vector<QRawFont> raw;
     std::vector<QFontMetricsF> metrics;
     FontSet(const Document &doc, QPaintDevice *dev)
     {
         fonts.reserve(size_t(doc.fonts.size()));
+        const double dpi = dev->logicalDpiY();
         for (const FontSpec &f : doc.fonts) {
             fonts.emplace_back(fonts::qfont(f), dev);
             metrics.emplace_back(fonts.back(), dev);
+            QRawFont r = QRawFont::fromFont(fonts.back());
+            if (r.isValid())
+                r.setPixelSize((f.size > 0 ? f.size : 8) * dpi / 72.0);
+            raw.push_back(r);
         }
     }
 };
+
+struct Run {
+    QList<quint32> glyphs;
+    QList<QPointF> pos;
+    double width = 0;
+};
+
+// False when the face lacks a character (Qt then finds a fallback face).
+bool shape(const QRawFont &rf, const QString &s, Run &run)
+{
+    if (!rf.isValid())
+        return false;
+    run.glyphs = rf.glyphIndexesForString(s);
+    for (quint32 g : run.glyphs)
+        if (g == 0)
+            return false;
+    const QList<QPointF> adv = rf.advancesForGlyphIndexes(run.glyphs);
+    run.pos.resize(run.glyphs.size());
+    double cx = 0;
+    for (qsizetype i = 0; i < adv.size(); ++i) {
+        run.pos[i] = QPointF(cx, 0);
+        cx += adv[i].x();
+    }
+    run.width = cx;
+    return true;
+}
+
+void drawRun(QPainter &p, const QRawFont &rf, const Run &r, double x, double y, bool underline)
+{
+    QGlyphRun run;
+    run.setRawFont(rf);
+    run.setGlyphIndexes(r.glyphs);
+    run.setPositions(r.pos);
+    run.setUnderline(underline);
+    p.drawGlyphRun(QPointF(x, y), run);
+}
 
 void drawLine(QPainter &p, const Item &it, double k)
 {
@@ -90,13 +137,20 @@ void drawPage(const Document &doc, int pageIndex, QPainter &p)
                 p.setPen(QColor::fromRgba(it.color));
             }
             const QFontMetricsF &fm = fs.metrics[it.font];
+            const QRawFont &rf = fs.raw[it.font];
             double x = it.x * k;
+            const double baseline = it.y * k + fm.ascent();
+            Run run;
+            const bool raw = shape(rf, s, run);
             if (it.align == Align::Right || it.align == Align::Center) {
-                const double tw = fm.horizontalAdvance(s);
+                const double tw = raw ? run.width : fm.horizontalAdvance(s);
                 const double bw = it.w * k;
                 x += it.align == Align::Right ? bw - tw : (bw - tw) / 2;
             }
-            p.drawText(QPointF(x, it.y * k + fm.ascent()), s);
+            if (raw)
+                drawRun(p, rf, run, x, baseline, fs.fonts[it.font].underline());
+            else
+                p.drawText(QPointF(x, baseline), s);
             break;
         }
         case Item::Line:

@@ -1,0 +1,228 @@
+// The report window pattern: print flows, template loading, "Alterar Layout"
+// and "Restaurar Layout Padrão", driven as a user would.
+#include "framework/headers.h"
+#include "framework/reportwindow.h"
+#include "layout.h"
+#include "shell/messages.h"
+#include "template.h"
+#include "windowregistry.h"
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Annex : public reports::ReportModule {
+public:
+    QString id() const override { return "TFrmTesteAnexo"; }
+    QString caption() const override { return "ANEXO T"; }
+    QString description() const override { return "Anexo de teste"; }
+    QString windowTitle() const override { return "   Mensal - Anexo T"; }
+    reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
+    QStringList templateFiles() const override { return {"MTESTE_T.RTM"}; }
+    bool closesAfterPrint() const override { return closes; }
+    rpt::Report builtInLayout(int) const override
+    {
+        rpt::Report r;
+        reports::addAnnexTitles(r.pageHeader, reports::bodyWidth(r), "ANEXO T");
+        r.detail.height = 5;
+        r.detail.label("corpo", {0, 0, 50, 5}, QString::fromUtf8("PADRÃO"));
+        reports::addQuendaroFooter(r);
+        return r;
+    }
+    void build(ReportContext &ctx, reports::ReportJob &job) override
+    {
+        rpt::Report &r = job.add();
+        reports::setAnnexHeader(r, ctx, QString::fromUtf8("BALANCETE DE TESTE - "));
+    }
+    bool closes = false;
+};
+
+class Demonstrative : public Annex {
+public:
+    QString id() const override { return "TFDMTTESTE"; }
+    reports::ReportKind kind() const override { return reports::ReportKind::Demonstrative; }
+    QStringList templateFiles() const override { return {"TTESTE.RTM"}; }
+    void build(ReportContext &, reports::ReportJob &job) override { job.add(); }
+};
+
+}
+TCECV_REGISTER_REPORT(Annex)
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    QTemporaryDir dir;
+    ReportContext ctx;
+    QList<QStringList> previews; // texts of page 1 of each previewed report
+    QList<Messages::Box> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+
+    void SetUp() override
+    {
+        ReportWindow::setTemplateFolder(dir.path());
+        ReportWindow::setPreviewHook([this](rpt::Report &r) { previews << rpt::layout(r).texts(0); });
+        Messages::setInterceptor([this](const Messages::Box &b) {
+            boxes << b;
+            return b.buttons & QMessageBox::Yes ? answer : QMessageBox::Ok;
+        });
+        ctx.monthText = QString::fromUtf8("03 - Março");
+        ctx.ANO = "2017";
+        ctx.qrCli.addField("CLNT1", FieldType::String);
+        ctx.qrCli.addField("MEXER", FieldType::String);
+        ctx.qrCli.appendRow({"PREFEITURA MUNICIPAL DE TESTE", "2017"});
+    }
+    void TearDown() override
+    {
+        ReportWindow::setPreviewHook(nullptr);
+        ReportWindow::setTemplateFolder(QString());
+        Messages::setInterceptor(nullptr);
+    }
+    void writeTemplate(const reports::ReportModule &m, const QString &file, const QString &body)
+    {
+        rpt::Report r = m.builtInLayout(0);
+        r.setText("corpo", body);
+        rpt::templates::save(r, dir.filePath(file));
+    }
+};
+
+}
+
+TEST_F(Fixture, WindowShapeAndStandardRegistration)
+{
+    // This module registered itself after the program's libraries loaded.
+    ReportWindow::registerStandardWindows();
+    EXPECT_TRUE(WindowRegistry::has("TFrmTesteAnexo"));
+    std::unique_ptr<QWidget> w(WindowRegistry::create("TFrmTesteAnexo", ctx, nullptr));
+    auto *rw = dynamic_cast<ReportWindow *>(w.get());
+    ASSERT_TRUE(rw);
+    EXPECT_EQ(rw->PnTitulo->text(), "   Mensal - Anexo T");
+    EXPECT_EQ(rw->btnLayout->text(), "&Layout ");
+    EXPECT_EQ(rw->BtnImprimir->text(), "&Imprimir");
+    EXPECT_EQ(rw->btncancelar->text(), "Cancela&r");
+    EXPECT_EQ(rw->AlterarLayout1->text(), "&Alterar Layout");
+    EXPECT_EQ(rw->RestaurarLayoutPadro1->text(), QString::fromUtf8("&Restaurar Layout Padrão"));
+    ASSERT_EQ(rw->PopupMenu1->actions().size(), 3);
+    EXPECT_TRUE(rw->PopupMenu1->actions().at(1)->isSeparator());
+}
+
+TEST_F(Fixture, AnnexPrintsBuiltInLayoutOrTheTemplateFileWithItsHeader)
+{
+    Annex m;
+    ReportWindow w(std::make_unique<Annex>(), ctx);
+    w.BtnImprimirClick();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0], QStringList({"PREFEITURA MUNICIPAL DE TESTE", "ANEXO T",
+                                        QString::fromUtf8("BALANCETE DE TESTE - MARçO DE 2017"), QString::fromUtf8("PADRÃO"),
+                                        "Quendaro S/C Ltda. Software"}));
+    writeTemplate(m, "MTESTE_T.RTM", "PERSONALIZADO");
+    ctx.NomeEmpresaSel = "CAMARA MUNICIPAL";
+    w.BtnImprimirClick();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_EQ(previews[1].value(0), "CAMARA MUNICIPAL");
+    EXPECT_TRUE(previews[1].contains("PERSONALIZADO"));
+}
+
+TEST_F(Fixture, AnnexThatClosesItselfAfterThePreview)
+{
+    auto m = std::make_unique<Annex>();
+    m->closes = true;
+    ReportWindow w(std::move(m), ctx);
+    int finished = -1;
+    QObject::connect(&w, &QDialog::finished, [&](int r) { finished = r; });
+    w.show();
+    w.BtnImprimirClick();
+    EXPECT_EQ(previews.size(), 1);
+    EXPECT_EQ(finished, int(QDialog::Accepted));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Fixture, DamagedTemplateIsReportedAndLeftAlone)
+{
+    const QByteArray junk("object ppReport1: TppReport\n");
+    QFile f(dir.filePath("MTESTE_T.RTM"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(junk);
+    f.close();
+    ReportWindow w(std::make_unique<Annex>(), ctx);
+    EXPECT_THROW(w.BtnImprimirClick(), rpt::templates::TemplateError);
+    EXPECT_TRUE(previews.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST_F(Fixture, RestoreDeletesTheTemplateAndClosesTheWindow)
+{
+    Annex m;
+    writeTemplate(m, "MTESTE_T.RTM", "PERSONALIZADO");
+    {
+        // "No": nothing happens.
+        answer = QMessageBox::No;
+        ReportWindow w(std::make_unique<Annex>(), ctx);
+        w.RestaurarLayoutPadro1Click();
+        EXPECT_TRUE(QFile::exists(dir.filePath("MTESTE_T.RTM")));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].caption, QString::fromUtf8("ATENÇÃO"));
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8("Todas as alterações efetuadas no layout serão desfeitas! Deseja realmente "
+                                                   "restaurar o Layout Padrão ?"));
+    }
+    boxes.clear();
+    answer = QMessageBox::Yes;
+    ReportWindow w(std::make_unique<Annex>(), ctx);
+    int finished = -1;
+    QObject::connect(&w, &QDialog::finished, [&](int r) { finished = r; });
+    w.show();
+    w.RestaurarLayoutPadro1Click();
+    EXPECT_FALSE(QFile::exists(dir.filePath("MTESTE_T.RTM")));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].text, QString::fromUtf8("Layout Padrão Restaurado!"));
+    EXPECT_EQ(boxes[1].caption, QString::fromUtf8("ATENÇÃO"));
+    EXPECT_EQ(boxes[1].icon, QMessageBox::Information);
+    EXPECT_EQ(finished, int(QDialog::Rejected));
+    // The next print uses the built-in layout again.
+    ReportWindow again(std::make_unique<Annex>(), ctx);
+    again.BtnImprimirClick();
+    EXPECT_TRUE(previews.last().contains(QString::fromUtf8("PADRÃO")));
+
+    // Yes with no template file: no message, the window stays open.
+    boxes.clear();
+    ReportWindow third(std::make_unique<Annex>(), ctx);
+    finished = -1;
+    QObject::connect(&third, &QDialog::finished, [&](int r) { finished = r; });
+    third.show();
+    third.RestaurarLayoutPadro1Click();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(finished, -1);
+    EXPECT_TRUE(third.isVisible());
+}
+
+TEST_F(Fixture, DemonstrativeKeepsTheLayoutLoadedByAlterarLayout)
+{
+    Demonstrative m;
+    writeTemplate(m, "TTESTE.RTM", "DO ARQUIVO");
+    ReportWindow w(std::make_unique<Demonstrative>(), ctx);
+    // Demonstratives do not load the template when printing...
+    w.BtnImprimirClick();
+    EXPECT_TRUE(previews.last().contains(QString::fromUtf8("PADRÃO")));
+    // ... but print the layout "Alterar Layout" loaded, in the same window.
+    // The designer opens modal: the user closes it without changes.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(20);
+    w.AlterarLayout1Click();
+    closer.stop();
+    w.BtnImprimirClick();
+    EXPECT_TRUE(previews.last().contains("DO ARQUIVO"));
+    ReportWindow fresh(std::make_unique<Demonstrative>(), ctx);
+    fresh.BtnImprimirClick();
+    EXPECT_TRUE(previews.last().contains(QString::fromUtf8("PADRÃO")));
+}
