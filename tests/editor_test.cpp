@@ -195,10 +195,19 @@ TEST_F(EditorTest, FontSizeBox)
     emit ed.cmbFontSize->activated(ed.cmbFontSize->currentIndex());
     EXPECT_EQ(formatAt(ed, c.selectionEnd()).fontPointSize(), 24);
 
+    // Leaving the box applies what was typed; opening its own list does not.
+    ed.cmbFontSize->setEditText(QStringLiteral("15"));
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(ed.cmbFontSize->lineEdit(), &popup);
+    EXPECT_EQ(formatAt(ed, c.selectionEnd()).fontPointSize(), 24);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(ed.cmbFontSize->lineEdit(), &leave);
+    EXPECT_EQ(formatAt(ed, c.selectionEnd()).fontPointSize(), 15);
+
     // While the toolbar is being updated, the lists apply nothing.
     ed.IgnoreChanges = true;
     typeSize(ed, QStringLiteral("40"));
-    EXPECT_EQ(formatAt(ed, c.selectionEnd()).fontPointSize(), 24);
+    EXPECT_EQ(formatAt(ed, c.selectionEnd()).fontPointSize(), 15);
     ed.IgnoreChanges = false;
 }
 
