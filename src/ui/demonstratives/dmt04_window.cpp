@@ -1,0 +1,80 @@
+#include "dmt04_window.h"
+#include "editor/ueditor.h"
+#include "shell/appexception.h"
+#include "shell/messages.h"
+#include "shell/waitwindows.h"
+#include <QFileInfo>
+#include <QPushButton>
+
+TFDMT04::TFDMT04(ReportContext &ctx, QWidget *parent)
+    : ReportWindow(reports::Registry::create(QStringLiteral("TFDMT04")), ctx, parent),
+      showEditor([](TfrmEditor &ed) { ed.exec(); })
+{
+    // The model is edited in the rich-text editor, not in the designer.
+    BtnImprimir->disconnect(this);
+    btnLayout->disconnect(this);
+    btnLayout->setEnabled(true);
+    connect(BtnImprimir, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { BtnImprimirClick(); }); });
+    connect(btnLayout, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnLayoutClick(); }); });
+}
+
+bool TFDMT04::modelPresent()
+{
+    if (QFileInfo::exists(dmt().masterPath()))
+        return true;
+    Messages::show(nullptr, {dmt().missingModelMessage(), QString::fromUtf8("Atenção"), QMessageBox::Information, QMessageBox::Ok,
+                             QMessageBox::NoButton});
+    return false;
+}
+
+void TFDMT04::wireEditor(TfrmEditor &ed)
+{
+    // Printed under the demonstrative header, from the file just saved.
+    ed.printDocument = [this](TfrmEditor &e) {
+        if (!e.save())
+            return;
+        rpt::Report r = reports::Dmt04::printReport(context(), e.rve->document());
+        showPreview(r);
+    };
+}
+
+void TFDMT04::BtnImprimirClick()
+{
+    if (!modelPresent())
+        return;
+    WaitScope wait(this);
+    Imprime();
+}
+
+void TFDMT04::Imprime()
+{
+    reports::Dmt04 &m = dmt();
+    const reports::Dmt04::Values v = m.loadValues(context());
+    m.prepareWorkingCopy();
+    TfrmEditor ed(this);
+    ed.loadFile(m.workingPath());
+    reports::Dmt04::fillDocument(ed.rve->document(), v);
+    ed.rveCaretMove();
+    ed.grupoInserir->hide();
+    wireEditor(ed);
+    // The term is ready: the wait window gives way to the editor.
+    delete Tfrmaguarde::current();
+    showEditor(ed);
+}
+
+void TFDMT04::btnLayoutClick()
+{
+    if (!modelPresent())
+        return;
+    reports::Dmt04 &m = dmt();
+    TfrmEditor ed(this);
+    ed.loadFile(m.masterPath());
+    ed.rveCaretMove();
+    ed.cboInserte->clear();
+    ed.cboInserte->addItems(reports::Dmt04::placeholders());
+    ed.grupoInserir->show();
+    wireEditor(ed);
+    showEditor(ed);
+}
+
+TCECV_REGISTER_WINDOW(TFDMT04, [](ReportContext &c, QWidget *p) -> QWidget * { return new TFDMT04(c, p); })

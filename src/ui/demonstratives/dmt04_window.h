@@ -1,0 +1,28 @@
+#pragma once
+// TFDMT04: fills a working copy of the bank balances term and opens it in
+// the rich-text editor, from which it is printed; "&Layout " opens the
+// editor on the master model with the fields to insert.
+#include "demonstratives/dmt04.h"
+#include "framework/reportwindow.h"
+#include <functional>
+
+class TfrmEditor;
+
+class TFDMT04 : public ReportWindow {
+    Q_OBJECT
+public:
+    TFDMT04(ReportContext &ctx, QWidget *parent = nullptr);
+
+    reports::Dmt04 &dmt() { return static_cast<reports::Dmt04 &>(module()); }
+
+    void BtnImprimirClick();
+    void btnLayoutClick();
+    void Imprime();
+
+    // Runs the editor modal (tests replace it to look at the editor).
+    std::function<void(TfrmEditor &)> showEditor;
+
+private:
+    bool modelPresent();
+    void wireEditor(TfrmEditor &ed);
+};
