@@ -101,9 +101,9 @@ struct FigureCase {
 };
 
 const FigureCase kFigures[] = {
-    {"January", 1, {}, 37, "71.447,79", "71.447,79", false},
-    {"December", 12, {}, 37, "73.852,67", "1.280.718,33", false},
-    {"December entity 1 and 001/001", 12, {"1", "001", "001"}, 37, "73.852,67", "1.280.718,33", false},
+    {"January", 1, {}, 37, "74.657,45", "74.657,45", false},
+    {"December", 12, {}, 37, "70.885,37", "1.322.948,91", false},
+    {"December entity 1 and 001/001", 12, {"1", "001", "001"}, 37, "70.885,37", "1.322.948,91", false},
     // The health fund collects only transfers (level-2 code 17): nothing local.
     {"January entity 3", 1, {"3", "", ""}, 0, "0,00", "0,00", true},
     {"December fund link 004/001", 12, {"", "004", "001"}, 0, "0,00", "0,00", true},

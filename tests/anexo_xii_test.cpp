@@ -1,6 +1,7 @@
 // Anexo XII: statements as text, line amounts, and both sides on the fixture.
 #include "annexctx.h"
 #include "monthly/anexo_xii.h"
+#include "displayformat.h"
 #include "fixturedb.h"
 #include <gtest/gtest.h>
 
@@ -81,5 +82,241 @@ TEST(AnexoXII, LineAmountNatureExceptionsAndColumn)
         const anexo_xii::Valor v = anexo_xii::valorDaConta(c.codigo, deb, cre);
         EXPECT_EQ(v.amount, Decimal(c.units, 2));
         EXPECT_EQ(v.column, c.column);
+    }
+}
+
+// ---- Both sides on the fixture (db/EXPECTED.md, "Anexo XII") ----------------
+
+namespace {
+
+// A printed line: account code, the column of its amount, the amount as printed.
+struct Line {
+    const char *balco;
+    int column;
+    const char *amount;
+};
+const Line kJanuaryReceita[] = {
+    {"22", 3, "1.351.783,45"},
+    {"2211", 2, "1.295.797,45"},
+    {"221101", 1, "51.077,00"},
+    {"221102", 1, "19.600,00"},
+    {"221103", 1, "3.030,45"},
+    {"221106", 1, "950,00"},
+    {"221107", 1, "1.217.500,00"},
+    {"221109", 1, "3.640,00"},
+    {"2213", 2, "166.666,00"},
+    {"2219", 2, "-112.800,00"},
+    {"22197", 2, "2.120,00"},
+    {"24", 3, "618.164,22"},
+    {"241", 2, "0,00"},
+    {"242", 2, "557.202,00"},
+    {"243", 2, "60.962,22"},
+    {"244", 2, "0,00"},
+    {"25", 3, "1.813.300,00"},
+    {"251", 2, "1.813.300,00"},
+    {"251101", 1, "3.300,00"},
+    {"251102", 1, "1.480.000,00"},
+    {"251105", 1, "330.000,00"},
+};
+const Line kJanuaryDespesa[] = {
+    {"21", 3, "723.868,00"},
+    {"211101", 1, "37.399,00"},
+    {"211104", 1, "180.283,00"},
+    {"211110", 1, "76.500,00"},
+    {"211112", 1, "263.020,00"},
+    {"2113", 2, "166.666,00"},
+    {"23", 3, "572.862,00"},
+    {"231", 2, "0,00"},
+    {"232", 2, "557.202,00"},
+    {"233", 2, "15.660,00"},
+    {"234", 2, "0,00"},
+    {"25", 3, "2.486.517,67"},
+    {"251", 2, "2.486.517,67"},
+    {"251101", 1, "3.300,00"},
+    {"251102", 1, "2.131.890,47"},
+    {"251105", 1, "351.327,20"},
+};
+const Line kDecemberReceita[] = {
+    {"22", 3, "18.952.520,91"},
+    {"2211", 2, "16.649.248,91"},
+    {"221101", 1, "1.034.231,00"},
+    {"221102", 1, "241.600,00"},
+    {"221103", 1, "35.407,91"},
+    {"221106", 1, "11.710,00"},
+    {"221107", 1, "15.279.100,00"},
+    {"221109", 1, "47.200,00"},
+    {"2212", 2, "1.722.300,00"},
+    {"2213", 2, "1.999.992,00"},
+    {"2219", 2, "-1.443.600,00"},
+    {"22197", 2, "24.580,00"},
+    {"24", 3, "15.531.386,45"},
+    {"241", 2, "0,00"},
+    {"242", 2, "14.581.992,00"},
+    {"243", 2, "949.394,45"},
+    {"244", 2, "0,00"},
+    {"25", 3, "1.813.300,00"},
+    {"251", 2, "1.813.300,00"},
+    {"251101", 1, "3.300,00"},
+    {"251102", 1, "1.480.000,00"},
+    {"251105", 1, "330.000,00"},
+};
+const Line kDecemberDespesa[] = {
+    {"21", 3, "16.581.984,00"},
+    {"211101", 1, "695.141,00"},
+    {"211104", 1, "3.750.875,00"},
+    {"211110", 1, "2.164.650,00"},
+    {"211112", 1, "5.535.643,00"},
+    {"211115", 1, "1.597.667,00"},
+    {"211126", 1, "344.026,00"},
+    {"211128", 1, "493.990,00"},
+    {"2113", 2, "1.999.992,00"},
+    {"23", 3, "14.915.341,44"},
+    {"231", 2, "50.257,00"},
+    {"232", 2, "13.978.879,00"},
+    {"233", 2, "886.205,44"},
+    {"234", 2, "0,00"},
+    {"25", 3, "4.799.881,92"},
+    {"251", 2, "4.799.881,92"},
+    {"251101", 1, "3.800,00"},
+    {"251102", 1, "4.239.553,30"},
+    {"251105", 1, "556.528,62"},
+};
+
+QString money(const Decimal &d) { return DisplayFormat::formatDecimal(d, "#,0.00;-#,0.00"); }
+
+template <size_t N>
+void expectSide(const Dataset &ds, const Line (&lines)[N])
+{
+    ASSERT_EQ(ds.rowCount(), int(N));
+    for (size_t i = 0; i < N; ++i) {
+        const int row = int(i);
+        SCOPED_TRACE(lines[i].balco);
+        EXPECT_EQ(ds.text(row, "balco"), lines[i].balco);
+        for (int col = 1; col <= 3; ++col) {
+            const QString field = QStringLiteral("Valor%1").arg(col);
+            if (col == lines[i].column)
+                EXPECT_EQ(money(ds.decimal(row, field)), lines[i].amount);
+            else
+                EXPECT_TRUE(ds.decimal(row, field).isZero());
+        }
+    }
+}
+
+template <size_t N>
+void expectPrinted(const QStringList &texts, const Dataset &ds, const Line (&lines)[N])
+{
+    qsizetype at = 0;
+    for (size_t i = 0; i < N; ++i) {
+        const QString caption = ds.text(int(i), "Nome_Conta");
+        at = texts.indexOf(caption, at);
+        ASSERT_GE(at, 0) << caption.toStdString();
+        // Blank when zero: a zero line prints its caption alone.
+        if (QString(lines[i].amount) != "0,00")
+            EXPECT_EQ(texts.value(at + 1), lines[i].amount) << caption.toStdString();
+        ++at;
+    }
+}
+
+struct SideCase {
+    const char *name;
+    int month;
+    Selection sel;
+    const char *total; // both sides
+};
+
+const SideCase kTotals[] = {
+    {"January", 1, {}, "3.783.247,67"},
+    {"December", 12, {}, "36.297.207,36"},
+    {"June", 6, {}, "19.083.281,82"},
+    {"December entity 2", 12, {"2", "", ""}, "1.510.550,74"},
+    {"January fund link 001/001", 1, {"", "001", "001"}, "2.594.547,47"},
+    {"December entity 1 and 002/002", 12, {"1", "002", "002"}, "6.957.778,12"},
+};
+
+}
+
+TEST(AnexoXIIFigures, EveryLineOfBothSides)
+{
+    {
+        ReportContext ctx = annexctx::onFixture(1);
+        const anexo_xii::Lados l = anexo_xii::calcular(ctx);
+        expectSide(*l.receita, kJanuaryReceita);
+        expectSide(*l.despesa, kJanuaryDespesa);
+    }
+    ReportContext ctx = annexctx::onFixture(12);
+    anexo_xii::Module module;
+    std::vector<std::unique_ptr<rpt::Report>> reports;
+    const std::vector<rpt::Document> docs = annexctx::build(module, ctx, &reports);
+    const Dataset *rec = reports.front()->data("qrReceita");
+    const Dataset *des = reports.front()->data("qrDespesa");
+    ASSERT_TRUE(rec && des);
+    expectSide(*rec, kDecemberReceita);
+    expectSide(*des, kDecemberDespesa);
+    // Receipts on the left half, payments on the right.
+    const rpt::Document &doc = docs.front();
+    const double half = 6.35 + (215.9 - 2 * 6.35) / 2;
+    QStringList left, right;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const rpt::Item &it : doc.pages[size_t(p)].items)
+            if (it.kind == rpt::Item::Text)
+                (it.x < half ? left : right) << doc.text(it, p);
+    expectPrinted(left, *rec, kDecemberReceita);
+    expectPrinted(right, *des, kDecemberDespesa);
+    const QStringList texts = doc.allTexts();
+    // The two totals under the third columns.
+    const qsizetype total = texts.indexOf("TOTAL");
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(texts.mid(total, 4), QStringList({"TOTAL", "36.297.207,36", "TOTAL", "36.297.207,36"}));
+    EXPECT_TRUE(texts.contains("BALANCETE DO SISTEMA FINANCEIRO ACUMULADO - DEZEMBRO DE 2017"));
+    EXPECT_FALSE(texts.contains("Vinculo:"));
+}
+
+TEST(AnexoXIIFigures, SideTotalsWithSelections)
+{
+    for (const SideCase &c : kTotals) {
+        SCOPED_TRACE(c.name);
+        ReportContext ctx = annexctx::onFixture(c.month, c.sel);
+        const anexo_xii::Lados l = anexo_xii::calcular(ctx);
+        EXPECT_EQ(money(l.totalReceita), c.total);
+        EXPECT_EQ(money(l.totalDespesa), c.total);
+    }
+}
+
+// Receipts and payments balance for every month of the year.
+TEST(AnexoXIIFigures, ReceiptsEqualPaymentsEveryMonth)
+{
+    for (int month = 1; month <= 12; ++month) {
+        for (const Selection &s : {Selection{}, Selection{"3", "", ""}}) {
+            ReportContext ctx = annexctx::onFixture(month, s);
+            const anexo_xii::Lados l = anexo_xii::calcular(ctx);
+            EXPECT_EQ(l.totalReceita, l.totalDespesa) << month << " entity " << s.empresa.toStdString();
+            EXPECT_FALSE(l.totalReceita.isZero()) << month;
+        }
+    }
+}
+
+TEST(AnexoXIIFigures, FundLinkHeaderLines)
+{
+    struct Case {
+        const char *name;
+        Selection sel;
+        QStringList shown;
+        QStringList hidden;
+    } cases[] = {
+        {"group and code", {"", "001", "001"}, {"Vinculo:", "001 - RECURSOS ORDINÁRIOS", "001 - RECURSOS LIVRES"}, {}},
+        {"group only", {"", "004", ""}, {"Vinculo:", "004 - CONVÊNIOS"}, {"004 - CONVÊNIO MERENDA ESCOLAR"}},
+        // A code without its group finds no name: the code line alone.
+        {"code only", {"", "", "002"}, {"Vinculo:", "002 - "}, {"002 - EDUCAÇÃO"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportContext ctx = annexctx::onFixture(1, c.sel);
+        anexo_xii::Module module;
+        const std::vector<rpt::Document> docs = annexctx::build(module, ctx);
+        const QStringList page = docs.front().texts(0);
+        for (const QString &t : c.shown)
+            EXPECT_TRUE(page.contains(t)) << t.toStdString();
+        for (const QString &t : c.hidden)
+            EXPECT_FALSE(page.contains(t)) << t.toStdString();
     }
 }
