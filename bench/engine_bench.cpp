@@ -121,11 +121,12 @@ int main(int argc, char **argv)
         Document doc = layout(r, opt);
         const qint64 layoutMs = lt.elapsed();
         const double layoutCpu = cpuMs() - c0;
-        // What the preview does after the data are built: lay out, draw page 1 at screen size.
+        // The preview draws page 1 (at screen size) as soon as the layout
+        // pass has finished it, while the rest is still being laid out.
         QElapsedTimer pt;
         pt.start();
         QImage first = pageImage(doc, 0, 96);
-        const qint64 previewMs = layoutMs + pt.elapsed();
+        const qint64 previewMs = firstPageMs + pt.elapsed();
 
         QElapsedTimer wt;
         wt.start();

@@ -1,5 +1,6 @@
 #include "render.h"
 #include "errors.h"
+#include "fastpdf.h"
 #include "fontmap.h"
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -278,6 +279,11 @@ QByteArray pdfBytes(const Document &doc, const PdfOptions &opt) { return pdfByte
 
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt)
 {
+    bool direct = !opt.pdfA && !qEnvironmentVariableIsSet("TCECV_QT_PDF");
+    for (const Document *d : docs)
+        direct = direct && fastpdf::supports(*d);
+    if (direct)
+        return fastpdf::write(docs, opt.creator);
     QByteArray out;
     {
         QBuffer buf(&out);

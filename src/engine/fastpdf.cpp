@@ -1,0 +1,434 @@
+// A direct PDF writer for pages made of text, rules and boxes: the long
+// listings. It writes the page model straight into PDF operators with
+// embedded TrueType faces (Identity-H, ToUnicode for searchable text), several
+// times faster than going through QPainter. Pages with rich text or pictures
+// go through QPdfWriter instead (see render.cpp).
+#include "fastpdf.h"
+#include "fontmap.h"
+#include <QHash>
+#include <QMutex>
+#include <QRawFont>
+#include <QtEndian>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace rpt::fastpdf {
+
+namespace {
+
+constexpr double kPt = 72.0 / 25.4;
+
+struct Face {
+    QRawFont raw; // at 1000 units per em
+    QByteArray name;
+    bool bold = false, italic = false, serif = false;
+    double ascent = 0, descent = 0;
+    // Latin-1 lookups without going through the font each time.
+    quint32 glyph[256] = {};
+    double adv[256] = {};
+    bool cached[256] = {};
+    std::map<quint32, QChar> used; // glyph -> character, for ToUnicode and widths
+    int obj = 0;                   // object number of its Type0 font
+
+    bool lookup(QChar c, quint32 &g, double &a)
+    {
+        const ushort u = c.unicode();
+        if (u < 256 && cached[u]) {
+            g = glyph[u];
+            a = adv[u];
+            return g != 0;
+        }
+        const QList<quint32> gl = raw.glyphIndexesForString(QString(c));
+        g = gl.isEmpty() ? 0 : gl.first();
+        a = g ? raw.advancesForGlyphIndexes(QList<quint32>{g}).value(0).x() : 0;
+        if (u < 256) {
+            glyph[u] = g;
+            adv[u] = a;
+            cached[u] = true;
+        }
+        return g != 0;
+    }
+};
+
+void num(QByteArray &out, double v)
+{
+    char buf[32];
+    if (std::abs(v) < 0.0005)
+        v = 0;
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    char *end = r.ptr;
+    // Trim trailing zeros: "12.50" -> "12.5", "3.00" -> "3".
+    while (end > buf && end[-1] == '0')
+        --end;
+    if (end > buf && end[-1] == '.')
+        --end;
+    out.append(buf, end - buf);
+}
+
+void hex4(QByteArray &out, quint32 v)
+{
+    static const char d[] = "0123456789ABCDEF";
+    char b[4] = {d[(v >> 12) & 15], d[(v >> 8) & 15], d[(v >> 4) & 15], d[v & 15]};
+    out.append(b, 4);
+}
+
+QByteArray deflate(const QByteArray &data)
+{
+    QByteArray z = qCompress(data, 3);
+    return z.mid(4); // qCompress prefixes the length; the rest is a zlib stream
+}
+
+// The face's tables put back together as a TrueType file for FontFile2.
+QByteArray sfnt(const QRawFont &rf)
+{
+    static const char *const tags[] = {"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post", "prep"};
+    QList<QPair<QByteArray, QByteArray>> tables;
+    for (const char *t : tags) {
+        const QByteArray data = rf.fontTable(t);
+        if (!data.isEmpty())
+            tables.append({QByteArray(t), data});
+    }
+    const quint16 n = quint16(tables.size());
+    quint16 pow2 = 1, log2 = 0;
+    while (pow2 * 2 <= n) {
+        pow2 *= 2;
+        ++log2;
+    }
+    QByteArray out;
+    auto u16 = [&](quint16 v) { char b[2]; qToBigEndian(v, b); out.append(b, 2); };
+    auto u32 = [&](quint32 v) { char b[4]; qToBigEndian(v, b); out.append(b, 4); };
+    u32(0x00010000);
+    u16(n);
+    u16(quint16(pow2 * 16));
+    u16(log2);
+    u16(quint16(n * 16 - pow2 * 16));
+    quint32 offset = 12 + 16 * n;
+    for (const auto &[tag, data] : tables) {
+        quint32 sum = 0;
+        QByteArray padded = data;
+        while (padded.size() % 4)
+            padded.append('\0');
+        for (qsizetype i = 0; i < padded.size(); i += 4)
+            sum += qFromBigEndian<quint32>(padded.constData() + i);
+        out.append(tag);
+        u32(sum);
+        u32(offset);
+        u32(quint32(data.size()));
+        offset += quint32(padded.size());
+    }
+    for (const auto &[tag, data] : tables) {
+        out.append(data);
+        while (out.size() % 4)
+            out.append('\0');
+    }
+    return out;
+}
+
+// Compressed font programs are kept for the life of the program: a package
+// of reports embeds the same few faces many times.
+QByteArray fontProgram(const QByteArray &key, const QRawFont &rf, qsizetype *length1)
+{
+    static QMutex lock;
+    static QHash<QByteArray, QPair<QByteArray, qsizetype>> cache;
+    QMutexLocker g(&lock);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const QByteArray file = sfnt(rf);
+        it = cache.insert(key, {deflate(file), file.size()});
+    }
+    *length1 = it->second;
+    return it->first;
+}
+
+class Writer {
+public:
+    QByteArray out;
+    std::vector<qsizetype> offsets{0};
+
+    int reserve()
+    {
+        offsets.push_back(-1);
+        return int(offsets.size() - 1);
+    }
+    void begin(int obj)
+    {
+        offsets[size_t(obj)] = out.size();
+        out += QByteArray::number(obj) + " 0 obj\n";
+    }
+    void end() { out += "endobj\n"; }
+    void stream(int obj, const QByteArray &dict, const QByteArray &data)
+    {
+        begin(obj);
+        out += "<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n";
+        out += data;
+        out += "\nendstream\n";
+        end();
+    }
+};
+
+QByteArray pdfString(const QString &s)
+{
+    // UTF-16BE with BOM, as hex: safe for any title.
+    QByteArray out = "<FEFF";
+    for (QChar c : s)
+        hex4(out, c.unicode());
+    out += ">";
+    return out;
+}
+
+}
+
+bool supports(const Document &doc)
+{
+    for (const Page &p : doc.pages)
+        for (const Item &it : p.items)
+            if (it.kind == Item::Rich || it.kind == Item::Image)
+                return false;
+    return true;
+}
+
+QByteArray write(const std::vector<const Document *> &docs, const QString &creator)
+{
+    Writer w;
+    w.out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    const int catalog = w.reserve();
+    const int pagesObj = w.reserve();
+    const int info = w.reserve();
+
+    // Faces by family and style; fonts of every document map to them.
+    std::vector<std::unique_ptr<Face>> faces;
+    QHash<QString, Face *> byKey;
+    std::vector<std::vector<Face *>> fontFace(docs.size());
+    for (size_t d = 0; d < docs.size(); ++d) {
+        for (const FontSpec &f : docs[d]->fonts) {
+            const QString key = f.family + (f.bold ? "|b" : "|") + (f.italic ? "i" : "");
+            Face *face = byKey.value(key);
+            if (!face) {
+                auto nf = std::make_unique<Face>();
+                FontSpec s = f;
+                s.size = 10;
+                nf->raw = QRawFont::fromFont(fonts::qfont(s));
+                nf->raw.setPixelSize(1000);
+                QString base = f.family;
+                base.remove(u' ');
+                if (f.bold || f.italic)
+                    base += u'-' + QString(f.bold ? "Bold" : "") + QString(f.italic ? "Italic" : "");
+                nf->name = base.toLatin1();
+                nf->bold = f.bold;
+                nf->italic = f.italic;
+                nf->serif = f.family.contains("Serif") && !f.family.contains("Sans");
+                nf->ascent = nf->raw.ascent();
+                nf->descent = nf->raw.descent();
+                face = nf.get();
+                byKey.insert(key, face);
+                faces.push_back(std::move(nf));
+            }
+            fontFace[d].push_back(face);
+        }
+    }
+    for (auto &f : faces)
+        f->obj = w.reserve();
+
+    std::vector<int> kids;
+    QByteArray content;
+    for (size_t d = 0; d < docs.size(); ++d) {
+        const Document &doc = *docs[d];
+        const double H = doc.pageSize.height() * kPt;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            content.clear();
+            std::vector<char> usedFonts(faces.size(), 0);
+            QRgb fillColor = 0xff000000, strokeColor = 0xff000000;
+            double lineWidth = -1;
+            for (const Item &it : doc.pages[size_t(p)].items) {
+                if (it.kind == Item::Text) {
+                    const QString s = doc.text(it, p);
+                    if (s.isEmpty())
+                        continue;
+                    Face *face = fontFace[d][it.font];
+                    const double size = doc.fonts[it.font].size > 0 ? doc.fonts[it.font].size : 8;
+                    QByteArray glyphs;
+                    glyphs.reserve(s.size() * 4);
+                    double width = 0;
+                    for (QChar c : s) {
+                        quint32 g;
+                        double a;
+                        face->lookup(c, g, a);
+                        hex4(glyphs, g);
+                        width += a;
+                        if (g && !face->used.count(g))
+                            face->used.emplace(g, c);
+                    }
+                    width = width * size / 1000.0;
+                    double x = it.x * kPt;
+                    const double bw = it.w * kPt;
+                    if (it.align == Align::Right)
+                        x += bw - width;
+                    else if (it.align == Align::Center)
+                        x += (bw - width) / 2;
+                    const double base = H - (it.y * kPt + face->ascent * size / 1000.0);
+                    const size_t fi = size_t(std::find_if(faces.begin(), faces.end(), [&](const auto &f) { return f.get() == face; }) - faces.begin());
+                    usedFonts[fi] = 1;
+                    if (it.color != fillColor) {
+                        fillColor = it.color;
+                        num(content, qRed(it.color) / 255.0); content += ' ';
+                        num(content, qGreen(it.color) / 255.0); content += ' ';
+                        num(content, qBlue(it.color) / 255.0); content += " rg\n";
+                    }
+                    content += "BT /F";
+                    content += QByteArray::number(qsizetype(fi));
+                    content += ' ';
+                    num(content, size);
+                    content += " Tf ";
+                    num(content, x);
+                    content += ' ';
+                    num(content, base);
+                    content += " Td <";
+                    content += glyphs;
+                    content += "> Tj ET\n";
+                    if (doc.fonts[it.font].underline) {
+                        num(content, x); content += ' '; num(content, base - size * 0.12); content += " m ";
+                        num(content, x + width); content += ' '; num(content, base - size * 0.12); content += " l S\n";
+                    }
+                } else if (it.kind == Item::Line || it.kind == Item::Rect) {
+                    const double pw = std::max(0.1, double(it.pen));
+                    if (pw != lineWidth) {
+                        lineWidth = pw;
+                        num(content, pw);
+                        content += " w\n";
+                    }
+                    if (it.color != strokeColor) {
+                        strokeColor = it.color;
+                        num(content, qRed(it.color) / 255.0); content += ' ';
+                        num(content, qGreen(it.color) / 255.0); content += ' ';
+                        num(content, qBlue(it.color) / 255.0); content += " RG\n";
+                    }
+                    const double x = it.x * kPt, y = H - it.y * kPt;
+                    if (it.kind == Item::Line) {
+                        const bool vertical = it.flags & Item::Vertical;
+                        const int count = (it.flags & Item::DoubleLine) ? 2 : 1;
+                        const double gap = pw * 2.5;
+                        for (int k = 0; k < count; ++k) {
+                            const double off = k * gap;
+                            if (vertical) {
+                                num(content, x + off); content += ' '; num(content, y); content += " m ";
+                                num(content, x + off); content += ' '; num(content, y - it.h * kPt); content += " l S\n";
+                            } else {
+                                num(content, x); content += ' '; num(content, y - off); content += " m ";
+                                num(content, x + it.w * kPt); content += ' '; num(content, y - off); content += " l S\n";
+                            }
+                        }
+                    } else {
+                        const bool fill = qAlpha(it.fill) > 0;
+                        if (fill) {
+                            num(content, qRed(it.fill) / 255.0); content += ' ';
+                            num(content, qGreen(it.fill) / 255.0); content += ' ';
+                            num(content, qBlue(it.fill) / 255.0); content += " rg\n";
+                            fillColor = it.fill;
+                        }
+                        num(content, x); content += ' '; num(content, y - it.h * kPt); content += ' ';
+                        num(content, it.w * kPt); content += ' '; num(content, it.h * kPt);
+                        content += it.pen > 0 ? (fill ? " re B\n" : " re S\n") : (fill ? " re f\n" : " re n\n");
+                    }
+                }
+            }
+            const int pageObj = w.reserve();
+            const int contentObj = w.reserve();
+            kids.push_back(pageObj);
+            w.begin(pageObj);
+            w.out += "<< /Type /Page /Parent " + QByteArray::number(pagesObj) + " 0 R /MediaBox [0 0 ";
+            num(w.out, doc.pageSize.width() * kPt);
+            w.out += ' ';
+            num(w.out, H);
+            w.out += "] /Resources << /Font <<";
+            for (size_t f = 0; f < faces.size(); ++f)
+                if (usedFonts[f])
+                    w.out += " /F" + QByteArray::number(qsizetype(f)) + ' ' + QByteArray::number(faces[f]->obj) + " 0 R";
+            w.out += " >> >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
+            w.end();
+            w.stream(contentObj, "/Filter /FlateDecode", deflate(content));
+        }
+    }
+
+    for (auto &fp : faces) {
+        Face &f = *fp;
+        const int cid = w.reserve(), desc = w.reserve(), file = w.reserve(), tounicode = w.reserve();
+        w.begin(f.obj);
+        w.out += "<< /Type /Font /Subtype /Type0 /BaseFont /" + f.name + " /Encoding /Identity-H /DescendantFonts [" +
+                 QByteArray::number(cid) + " 0 R] /ToUnicode " + QByteArray::number(tounicode) + " 0 R >>\n";
+        w.end();
+        w.begin(cid);
+        w.out += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.name +
+                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                 QByteArray::number(desc) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [";
+        for (const auto &[g, c] : f.used) {
+            w.out += QByteArray::number(g) + " [";
+            num(w.out, f.raw.advancesForGlyphIndexes(QList<quint32>{g}).value(0).x());
+            w.out += "] ";
+        }
+        w.out += "] >>\n";
+        w.end();
+        w.begin(desc);
+        const int flags = 32 | (f.serif ? 2 : 0) | (f.italic ? 64 : 0);
+        w.out += "<< /Type /FontDescriptor /FontName /" + f.name + " /Flags " + QByteArray::number(flags) +
+                 " /FontBBox [-600 -300 2000 1100] /ItalicAngle " + QByteArray(f.italic ? "-12" : "0") + " /Ascent ";
+        num(w.out, f.ascent);
+        w.out += " /Descent ";
+        num(w.out, -f.descent);
+        w.out += " /CapHeight ";
+        num(w.out, f.ascent * 0.75);
+        w.out += QByteArray(" /StemV ") + (f.bold ? "120" : "80") + " /FontFile2 " + QByteArray::number(file) + " 0 R >>\n";
+        w.end();
+        qsizetype length1 = 0;
+        const QByteArray program = fontProgram(f.name, f.raw, &length1);
+        w.stream(file, "/Length1 " + QByteArray::number(length1) + " /Filter /FlateDecode", program);
+        QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                          "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+                          "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+        auto it = f.used.begin();
+        while (it != f.used.end()) {
+            int n = 0;
+            QByteArray block;
+            for (; it != f.used.end() && n < 100; ++it, ++n) {
+                block += '<';
+                hex4(block, it->first);
+                block += "> <";
+                hex4(block, it->second.unicode());
+                block += ">\n";
+            }
+            cmap += QByteArray::number(n) + " beginbfchar\n" + block + "endbfchar\n";
+        }
+        cmap += "endcmap CMapName currentdict /CMap defineresource pop end end";
+        w.stream(tounicode, "/Filter /FlateDecode", deflate(cmap));
+    }
+
+    w.begin(pagesObj);
+    w.out += "<< /Type /Pages /Count " + QByteArray::number(qsizetype(kids.size())) + " /Kids [";
+    for (int k : kids)
+        w.out += QByteArray::number(k) + " 0 R ";
+    w.out += "] >>\n";
+    w.end();
+    w.begin(catalog);
+    w.out += "<< /Type /Catalog /Pages " + QByteArray::number(pagesObj) + " 0 R >>\n";
+    w.end();
+    w.begin(info);
+    const QDateTime now = QDateTime::currentDateTime();
+    w.out += "<< /Creator " + pdfString(creator) + " /Producer " + pdfString(creator) + " /Title " +
+             pdfString(docs.empty() ? QString() : docs.front()->title) + " /CreationDate (D:" +
+             now.toString("yyyyMMddHHmmss").toLatin1() + ") >>\n";
+    w.end();
+
+    const qsizetype xref = w.out.size();
+    w.out += "xref\n0 " + QByteArray::number(qsizetype(w.offsets.size())) + "\n0000000000 65535 f \n";
+    for (size_t i = 1; i < w.offsets.size(); ++i) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%010lld 00000 n \n", static_cast<long long>(w.offsets[i]));
+        w.out += buf;
+    }
+    w.out += "trailer\n<< /Size " + QByteArray::number(qsizetype(w.offsets.size())) + " /Root " + QByteArray::number(catalog) +
+             " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return w.out;
+}
+
+}
