@@ -4,11 +4,25 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <cstdio>
 
 namespace {
+
+// The word-processor fixtures sit beside the repository.
+QString fixturesDir()
+{
+#ifdef TCECV_FIXTURES_DIR
+    return QStringLiteral(TCECV_FIXTURES_DIR);
+#else
+    const QByteArray env = qgetenv("TCECV_FIXTURES_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../shared/fixtures");
+#endif
+}
 
 long rssKb()
 {
@@ -45,7 +59,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "paragrafos"}) {
-        QFile f(QStringLiteral(TCECV_FIXTURES_DIR "/rtf/") + QString::fromLatin1(base) + QStringLiteral(".rtf"));
+        QFile f(fixturesDir() + QStringLiteral("/rtf/") + QString::fromLatin1(base) + QStringLiteral(".rtf"));
         if (!f.open(QIODevice::ReadOnly)) {
             std::printf("missing fixture %s\n", base);
             continue;
