@@ -1,8 +1,11 @@
 // Layout pass on small synthetic reports, asserted on the page model.
 #include "errors.h"
+#include "fontmap.h"
 #include "layout.h"
 #include "render.h"
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -377,4 +380,47 @@ TEST(EngineLayout, PdfPathThatCannotBeWrittenLeavesNothing)
     const Document d = layout(r);
     EXPECT_THROW(writePdf(d, "/nonexistent-dir/x.pdf"), AppError);
     EXPECT_FALSE(QFile::exists("/nonexistent-dir/x.pdf"));
+}
+
+TEST(EngineLayout, RichTextAndPicturesGoThroughTheQtWriterAndStaySearchable)
+{
+    if (QProcess::execute("pdftotext", {"-v"}) < 0)
+        GTEST_SKIP() << "pdftotext missing";
+    auto data = table({"CIDADE"}, {{"Pedra Azul"}});
+    Report r;
+    r.pipeline = "d";
+    r.bind("d", data);
+    r.detail.height = 20;
+    r.detail.richText("rich", {0, 0, 150, 20}, "<p>Prefeitura Municipal de <b>&lt;CIDADE&gt;</b>, em 31 de dezembro.</p>");
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    r.detail.image("logo", {160, 0, 20, 10}, png);
+    const Document d = layout(r);
+    ASSERT_EQ(d.images.size(), 1);
+    QTemporaryDir dir;
+    writePdf(d, dir.filePath("r.pdf"));
+    QProcess p;
+    p.start("pdftotext", {dir.filePath("r.pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Prefeitura Municipal de Pedra Azul, em 31 de dezembro."));
+}
+
+TEST(EngineLayout, LayoutFontsMapToInstalledFacesOfTheSameKind)
+{
+    const struct {
+        const char *layout;
+        const char *face;
+    } cases[] = {
+        {"Roman 20cpi", "DejaVu Serif Condensed"}, {"Roman 17cpi", "DejaVu Serif Condensed"},
+        {"Roman 6cpi", "Liberation Serif"},        {"Draft 10cpi", "Liberation Mono"},
+        {"Arial", "Liberation Sans"},              {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},        {"Fonte Inexistente Serif", "Liberation Serif"},
+        {"Qualquer Coisa", "Liberation Sans"},     {"Alguma Mono", "Liberation Mono"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fonts::resolveFamily(c.layout), c.face) << c.layout;
 }

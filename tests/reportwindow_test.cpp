@@ -3,6 +3,7 @@
 #include "framework/headers.h"
 #include "framework/reportwindow.h"
 #include "layout.h"
+#include "preview/previewwindow.h"
 #include "shell/messages.h"
 #include "template.h"
 #include "windowregistry.h"
@@ -225,4 +226,35 @@ TEST_F(Fixture, DemonstrativeKeepsTheLayoutLoadedByAlterarLayout)
     ReportWindow fresh(std::make_unique<Demonstrative>(), ctx);
     fresh.BtnImprimirClick();
     EXPECT_TRUE(previews.last().contains(QString::fromUtf8("PADRÃO")));
+}
+
+TEST_F(Fixture, PreviewNavigatesZoomsAndSavesPdf)
+{
+    rpt::Report r;
+    r.detail.height = 5;
+    r.pageFooter.height = 5;
+    r.pageFooter.system("pg", {0, 0, 50, 5}, rpt::SystemVarType::PageNofM);
+    auto ds = std::make_shared<Dataset>("d");
+    ds->addField("N", FieldType::Integer);
+    for (int i = 0; i < 150; ++i)
+        ds->appendRow({i});
+    r.pipeline = "d";
+    r.bind("d", ds);
+    r.detail.dbText("n", {0, 0, 20, 5}, "N");
+    PreviewWindow w;
+    w.start(r);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.pageCount(), 3);
+    EXPECT_EQ(w.pageIndex(), 0);
+    w.setPageIndex(5);
+    EXPECT_EQ(w.pageIndex(), 2);
+    w.setPageIndex(-1);
+    EXPECT_EQ(w.pageIndex(), 0);
+    EXPECT_EQ(w.zoomMode(), PreviewWindow::Zoom::PageWidth);
+    w.setZoomPercent(100);
+    EXPECT_DOUBLE_EQ(w.zoomPercent(), 100);
+    EXPECT_EQ(w.document().texts(2).last(), QString::fromUtf8("Página 3 de 3"));
+    const QString pdf = dir.filePath("saida.pdf");
+    w.saveToPdf(pdf);
+    EXPECT_TRUE(QFile::exists(pdf));
 }
