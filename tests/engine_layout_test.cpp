@@ -356,10 +356,18 @@ TEST(EngineLayout, PdfTextReadsBack)
     EXPECT_EQ(text.count(QChar(0x0c)), 2); // two pages
 
     // Same bytes apart from the dates on a second run.
+    const auto undated = [](QByteArray b) {
+        const qsizetype at = b.indexOf("/CreationDate (D:");
+        if (at >= 0)
+            b.replace(at, 31, QByteArray(31, '0'));
+        return b;
+    };
     const QByteArray again = pdfBytes(d);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), again);
+    const QByteArray first = f.readAll();
+    EXPECT_EQ(first.size(), again.size());
+    EXPECT_TRUE(undated(first) == undated(again));
     QProcess fonts;
     fonts.start("pdffonts", {pdf});
     ASSERT_TRUE(fonts.waitForFinished());
@@ -380,6 +388,16 @@ TEST(EngineLayout, PdfPathThatCannotBeWrittenLeavesNothing)
     const Document d = layout(r);
     EXPECT_THROW(writePdf(d, "/nonexistent-dir/x.pdf"), AppError);
     EXPECT_FALSE(QFile::exists("/nonexistent-dir/x.pdf"));
+}
+
+TEST(EngineLayout, CharactersTheFaceLacksStillGiveAPdf)
+{
+    Report r;
+    r.detail.height = 5;
+    r.detail.label("x", {0, 0, 80, 5}, QString::fromUtf8("Total \u6f22 fim"));
+    const QByteArray pdf = pdfBytes(layout(r));
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
 }
 
 TEST(EngineLayout, RichTextAndPicturesGoThroughTheQtWriterAndStaySearchable)

@@ -253,7 +253,8 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     for (QChar c : s) {
                         quint32 g;
                         double a;
-                        face->lookup(c, g, a);
+                        if (!face->lookup(c, g, a) && !c.isSpace() && c.category() != QChar::Other_Control)
+                            return QByteArray(); // the face lacks it: Qt's writer finds a fallback face
                         hex4(glyphs, g);
                         width += a;
                         if (g && !face->used.count(g))

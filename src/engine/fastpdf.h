@@ -7,5 +7,6 @@
 namespace rpt::fastpdf {
 // True when every item of the document can be written directly.
 bool supports(const Document &doc);
+// Empty when a text holds a character the face lacks (use Qt's writer then).
 QByteArray write(const std::vector<const Document *> &docs, const QString &creator);
 }

@@ -282,8 +282,11 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
     bool direct = !opt.pdfA && !qEnvironmentVariableIsSet("TCECV_QT_PDF");
     for (const Document *d : docs)
         direct = direct && fastpdf::supports(*d);
-    if (direct)
-        return fastpdf::write(docs, opt.creator);
+    if (direct) {
+        QByteArray bytes = fastpdf::write(docs, opt.creator);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
     QByteArray out;
     {
         QBuffer buf(&out);
