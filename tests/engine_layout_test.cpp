@@ -184,6 +184,7 @@ TEST(EngineLayout, MemoStretchesAcrossPageBreak)
     r.detail.memo("memo", {0, 5, 120, 4}, lines.join('\n'));
     r.detail.vline("rule", 125, 0, 10).growWithBand();
     r.detail.label("after", {0, 9.5, 50, 4}, "DEPOIS").shiftBelow("memo");
+    r.detail.label("after2", {60, 9.5, 50, 4}, "AO LADO").shiftBelow("memo");
     r.summary.height = 5;
     r.summary.label("sum", {0, 0, 50, 5}, "FIM");
     const Document d = layout(r);
@@ -212,6 +213,8 @@ TEST(EngineLayout, MemoStretchesAcrossPageBreak)
     // The shifted label follows the last memo line; the rule runs on both pages.
     const Item *last = d.findText(1, "linha 120 do texto");
     EXPECT_NEAR(d.findText(1, "DEPOIS")->y, last->y + last->h + 0.5, 1e-3);
+    EXPECT_NEAR(d.findText(1, "AO LADO")->y, d.findText(1, "DEPOIS")->y, 1e-3); // shifted together
+    EXPECT_NEAR(d.findText(1, "AO LADO")->x, r.paper.marginLeft + 60, 1e-3);
     for (int p = 0; p < 2; ++p) {
         int rules = 0;
         for (const Item &it : d.pages[p].items)

@@ -815,40 +815,57 @@ private:
             buildElement(r, b, e, x0, eo, out);
             els.push_back(std::move(eo));
         }
-        // Elements shifted below a stretching one join its flow.
-        for (ElOut &eo : els) {
-            if (eo.el->shiftRelativeTo.isEmpty())
+        // Elements shifted below a stretching one move with its end: the
+        // fixed ones together as one block (keeping their places among
+        // themselves), then stretching ones, all joining the anchor's flow.
+        for (ElOut &anchor : els) {
+            if (!anchor.isFlow)
                 continue;
-            ElOut *anchor = nullptr;
-            for (ElOut &a : els)
-                if (a.isFlow && a.el->name.compare(eo.el->shiftRelativeTo, Qt::CaseInsensitive) == 0)
-                    anchor = &a;
-            if (!anchor || anchor == &eo)
+            std::vector<ElOut *> fixedOnes, flows;
+            for (ElOut &eo : els)
+                if (&eo != &anchor && !eo.el->shiftRelativeTo.isEmpty() &&
+                    eo.el->shiftRelativeTo.compare(anchor.el->name, Qt::CaseInsensitive) == 0)
+                    (eo.isFlow ? flows : fixedOnes).push_back(&eo);
+            if (fixedOnes.empty() && flows.empty())
                 continue;
-            const double anchorBottom = anchor->el->rect.y() + anchor->el->rect.height();
-            const double gap = std::max(0.0, eo.el->rect.y() - anchorBottom);
-            if (gap > 0) {
-                Chunk g;
-                g.h = gap;
-                anchor->flow.chunks.push_back(std::move(g));
-            }
-            if (eo.isFlow) {
-                for (Chunk &c : eo.flow.chunks)
-                    anchor->flow.chunks.push_back(std::move(c));
-                eo.flow.chunks.clear();
-                anchor->flow.tailGap = eo.flow.tailGap;
-            } else {
-                Chunk c;
-                c.h = eo.el->rect.height();
-                for (Item &it : eo.items) {
-                    it.y -= float(eo.el->rect.y());
-                    c.items.push_back(std::move(it));
+            double bottom = anchor.el->rect.y() + anchor.el->rect.height(); // designed
+            auto gapTo = [&](double top) {
+                if (top > bottom + kEps) {
+                    Chunk g;
+                    g.h = top - bottom;
+                    anchor.flow.chunks.push_back(std::move(g));
                 }
-                eo.items.clear();
-                anchor->flow.chunks.push_back(std::move(c));
-                anchor->flow.tailGap = std::max(0.0, b.height - (eo.el->rect.y() + eo.el->rect.height()));
+            };
+            if (!fixedOnes.empty()) {
+                double top = 1e9, end = 0;
+                for (ElOut *eo : fixedOnes) {
+                    top = std::min(top, eo->el->rect.y());
+                    end = std::max(end, eo->el->rect.y() + eo->el->rect.height());
+                }
+                gapTo(top);
+                Chunk c;
+                c.h = end - top;
+                for (ElOut *eo : fixedOnes) {
+                    for (Item &it : eo->items) {
+                        it.y -= float(top);
+                        c.items.push_back(std::move(it));
+                    }
+                    eo->items.clear();
+                    eo->grow.clear();
+                }
+                anchor.flow.chunks.push_back(std::move(c));
+                bottom = std::max(bottom, end);
             }
-            eo.isFlow = false;
+            std::sort(flows.begin(), flows.end(), [](ElOut *x, ElOut *y) { return x->el->rect.y() < y->el->rect.y(); });
+            for (ElOut *eo : flows) {
+                gapTo(eo->el->rect.y());
+                for (Chunk &c : eo->flow.chunks)
+                    anchor.flow.chunks.push_back(std::move(c));
+                eo->flow.chunks.clear();
+                eo->isFlow = false;
+                bottom = std::max(bottom, eo->el->rect.y() + eo->el->rect.height());
+            }
+            anchor.flow.tailGap = std::max(0.0, b.height - bottom);
         }
         double height = b.height;
         for (ElOut &eo : els) {
