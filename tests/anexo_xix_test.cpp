@@ -79,7 +79,7 @@ TEST(AnexoXIX, ReconciliationOnFixture)
         // Accounts: opened by the month's end, not closed before it.
         QStringList contas;
         for (const bankdata::Conta &k : bankdata::contas())
-            if (!k.banco.isEmpty() && k.opened <= ctx.DtFim && (!k.closed.isValid() || k.closed >= ctx.DtFim) &&
+            if (!bankdata::isCash(k) && k.opened <= ctx.DtFim && (!k.closed.isValid() || k.closed >= ctx.DtFim) &&
                 bankdata::selected(k, c.sel))
                 contas << k.conta;
         contas.sort();

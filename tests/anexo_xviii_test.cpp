@@ -21,8 +21,8 @@ QString analitico(const QString &e, const QString &s, const QString &f)
 }
 QString total(const QString &e, const QString &s, const QString &f)
 {
-    return "select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = ordcai.conta inner "
-           "join bancos bc on bc.banco = dc.banco where ordcai.dtlan <= '" +
+    return "select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = ordcai.conta where "
+           "ordcai.dtlan <= '" +
            e + "'  and dc.dtlan <= '" + s + "'  and ( ( dc.data_encerra >= '" + s + "'  and dc.data_encerra <= '" + e +
            "'  ) or dc.data_encerra is null ) " + f;
 }
@@ -30,7 +30,7 @@ QString total(const QString &e, const QString &s, const QString &f)
 // Accounts of the detail, by the annex's own account conditions.
 bool inDetail(const bankdata::Conta &c, const ReportContext &ctx, const bankdata::Selection &sel)
 {
-    return !c.banco.isEmpty() && c.opened <= ctx.dtIni &&
+    return c.opened <= ctx.dtIni &&
            (!c.closed.isValid() || (c.closed >= ctx.dtIni && c.closed <= ctx.DtFim)) && bankdata::selected(c, sel);
 }
 
@@ -163,8 +163,10 @@ TEST(AnexoXVIII, DetailAndTermOnFixture)
     }
 }
 
-TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIBankLines)
+TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
 {
+    // The treasury's cash is listed under bank "000", so the grand total
+    // matches the closing cash and bank lines of Anexo XII.
     // Months in which no account was opened after the first day; the
     // journal's fund links are the entries', so only the entity selects here.
     for (const bankdata::Selection &sel : {bankdata::Selection{}, bankdata::Selection{"1", "", ""}, bankdata::Selection{"3", "", ""}}) {
@@ -191,7 +193,7 @@ TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIBankLines)
                 const QString balco = l.despesa->text(i, "balco");
                 if (balco == "25")
                     closing = true;
-                if (closing && (balco == "251102" || balco == "251105"))
+                if (closing && (balco == "251101" || balco == "251102" || balco == "251105"))
                     bancos += l.despesa->decimal(i, "Valor1") + l.despesa->decimal(i, "Valor2") + l.despesa->decimal(i, "Valor3");
             }
             EXPECT_EQ(grand.rescaled(2).units(), bancos.rescaled(2).units()) << "month " << month << " entity " << sel.empresa.toStdString();

@@ -142,7 +142,7 @@ TEST(BankWindows, Dmt04OpensTheFilledTermAndTheModel)
         if (getenv("TCECV_GRAB_EDITOR")) {
             ed.resize(1100, 800);
             ed.show();
-            ed.grab().save(QString::fromLocal8Bit(getenv("TCECV_GRAB_EDITOR")));
+            ed.grab().save(QString::fromLocal8Bit(getenv("TCECV_GRAB_EDITOR")) + (insertShown ? "-model.png" : "-filled.png"));
         }
         // Printing from the editor shows the term under the header.
         ed.BitImprimir2->click();

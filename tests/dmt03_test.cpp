@@ -65,7 +65,7 @@ QMap<QString, BankFigures> expectedBanks(const QDate &d, const bankdata::Selecti
 {
     QMap<QString, BankFigures> m;
     for (const bankdata::Conta &c : bankdata::contas()) {
-        if (c.banco.isEmpty() || c.opened > d || !bankdata::selected(c, sel))
+        if (bankdata::isCash(c) || c.opened > d || !bankdata::selected(c, sel))
             continue;
         m[c.banco].livro += bankdata::saldo(c.conta, d);
     }
@@ -125,15 +125,21 @@ TEST(Dmt03, BanksAndChequesOnFixture)
 
 TEST(Dmt03, PrintedConciliation)
 {
-    ReportContext ctx = bankdata::onFixture(3);
+    // A month with cheques outstanding and a bank without any.
+    int month = 0;
+    for (int m = 1; m <= 12 && !month; ++m) {
+        const QDate d = bankdata::offline(m).DtFim;
+        bool semCheque = false;
+        for (const BankFigures &f : expectedBanks(d, {}))
+            semCheque |= !f.temCheque;
+        if (semCheque && !bankdata::chequesPendentes(d).empty())
+            month = m;
+    }
+    ASSERT_NE(month, 0);
+    ReportContext ctx = bankdata::onFixture(month);
     const auto expected = expectedBanks(ctx.DtFim, {});
-    // The fixture has a bank without outstanding cheques in March.
-    bool semCheque = false;
-    for (const BankFigures &f : expected)
-        semCheque |= !f.temCheque;
-    ASSERT_TRUE(semCheque);
     const int cheques = int(bankdata::chequesPendentes(ctx.DtFim).size());
-    ASSERT_GT(cheques, 0);
+    const QString dia = ctx.DtFim.toString("dd/MM/yyyy");
 
     for (int vez = 0; vez < 2; ++vez) { // a second print numbers from 1 again
         Dmt03 m;
@@ -144,8 +150,8 @@ TEST(Dmt03, PrintedConciliation)
         EXPECT_TRUE(all.contains(QString::fromUtf8("Conciliação Bancária")));
         EXPECT_TRUE(all.contains(QString::fromUtf8("Demonstrativo Nº 03")));
         EXPECT_TRUE(all.contains(QString::fromUtf8("ANEXO I - Demonstrativos")));
-        EXPECT_EQ(all.count("Saldo em 31/03/2017"), expected.size());
-        EXPECT_EQ(all.count("Saldo real em 31/03/2017"), expected.size());
+        EXPECT_EQ(all.count("Saldo em " + dia), expected.size());
+        EXPECT_EQ(all.count("Saldo real em " + dia), expected.size());
         EXPECT_TRUE(all.contains("0,00"));
         EXPECT_TRUE(all.contains(QString::fromUtf8("Relação dos Cheques Emitidos e Não Descontados")));
         EXPECT_TRUE(all.contains("SOMA"));

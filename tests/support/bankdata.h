@@ -9,7 +9,8 @@
 
 namespace bankdata {
 
-// Accounts of the demo municipality (DESCON), as the generator opens them.
+// Accounts of the demo municipality (DESCON), as the generator opens them;
+// the treasury's cash accounts are listed under bank "000".
 struct Conta {
     QString conta, banco, recur, balco, vg, vc;
     int emp;
@@ -33,6 +34,7 @@ struct Selection {
     QString empresa, grupo, codigo;
 };
 bool selected(const Conta &c, const Selection &s);
+inline bool isCash(const Conta &c) { return c.balco.startsWith(QLatin1String("3111")); }
 
 // Month m of the fixture's year on the fixture database, with the settings
 // record and the signatories.

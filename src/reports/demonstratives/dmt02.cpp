@@ -52,7 +52,7 @@ rpt::Report Dmt02::builtInLayout(int) const
 
     // The term with the fields merged in; a user edits its wording (and its
     // fixed dates) in the designer.
-    const QString p = QStringLiteral("<p style=\"text-indent:12mm; margin-bottom:4mm; text-align:justify\">");
+    const QString p = QStringLiteral("<p align=\"justify\" style=\"text-indent:45px; margin-bottom:12px\">");
     const QString html =
         QStringLiteral("<html><body style=\"font-family:Helvetica; font-size:12pt\">") + p +
         QStringLiteral("Aos 31 dias do mês de dezembro de 2004, designados pelo Sr. Prefeito Municipal de &lt;CIDADE&gt; , "

@@ -31,10 +31,8 @@ QString AnexoXVIII::analiticoSql(const ReportContext &ctx)
 QString AnexoXVIII::totalSql(const ReportContext &ctx)
 {
     const QString e = sql::dateMDY(ctx.DtFim), s = sql::dateMDY(ctx.dtIni);
-    // The bank join of the detail: cash accounts have no bank and are not
-    // part of the annex the term totals.
     return QStringLiteral("select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = "
-                          "ordcai.conta inner join bancos bc on bc.banco = dc.banco where ordcai.dtlan <= '") +
+                          "ordcai.conta where ordcai.dtlan <= '") +
            e + QStringLiteral("' ") + QStringLiteral(" and dc.dtlan <= '") + s + QStringLiteral("' ") +
            QStringLiteral(" and ( ( dc.data_encerra >= '") + s + QStringLiteral("' ") + QStringLiteral(" and dc.data_encerra <= '") + e +
            QStringLiteral("' ") + QStringLiteral(" ) or dc.data_encerra is null ) ") + filterText(ctx);
