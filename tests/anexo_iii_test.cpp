@@ -130,7 +130,7 @@ TEST(AnexoIIIFigures, EveryRowAndTheSummaryOnTheFixture)
         const QMap<QString, Node> nodes = expectedNodes(c.month, c.sel);
         ASSERT_EQ(nodes.size(), c.rows);
         ASSERT_EQ(contas->rowCount(), c.rows);
-        QStringList texts = docs.front().allTexts();
+        const QList<QStringList> printed = annexctx::lines(docs.front());
         qsizetype at = 0;
         for (int row = 0; row < contas->rowCount(); ++row) {
             const QString nivel = contas->text(row, "NIVEL");
@@ -141,15 +141,15 @@ TEST(AnexoIIIFigures, EveryRowAndTheSummaryOnTheFixture)
             EXPECT_EQ(contas->decimal(row, "ATUAL"), n.atual) << nivel.toStdString();
             EXPECT_EQ(contas->decimal(row, "ARRECADAR"), n.previsto - n.atual) << nivel.toStdString();
             // Printed in the dataset's order: code, title, the four amounts.
-            at = texts.indexOf(nivel, at);
+            at = annexctx::findLine(printed, nivel, at);
             ASSERT_GE(at, 0) << nivel.toStdString();
-            EXPECT_EQ(texts.mid(at + 2, 4), QStringList({money(n.previsto), money(n.mes), money(n.atual), money(n.previsto - n.atual)}))
+            EXPECT_EQ(printed[at].mid(2), QStringList({money(n.previsto), money(n.mes), money(n.atual), money(n.previsto - n.atual)}))
                 << nivel.toStdString();
         }
         // Totals of the records, not of the printed rows.
-        const qsizetype tot = texts.lastIndexOf("TOTAIS");
+        const qsizetype tot = annexctx::findLine(printed, "TOTAIS");
         ASSERT_GE(tot, 0);
-        EXPECT_EQ(texts.mid(tot + 1, 4), QStringList({c.previsto, c.noMes, c.ateMes, c.arrecadar}));
+        EXPECT_EQ(printed[tot].mid(1), QStringList({c.previsto, c.noMes, c.ateMes, c.arrecadar}));
     }
 }
 

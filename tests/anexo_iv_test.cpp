@@ -126,6 +126,7 @@ TEST(AnexoIVFigures, EveryRowTheSummaryAndTheEmptyMessage)
         ASSERT_EQ(nodes.size(), c.rows);
         ASSERT_EQ(contas->rowCount(), c.rows);
         const QStringList texts = docs.front().allTexts();
+        const QList<QStringList> printed = annexctx::lines(docs.front());
         qsizetype at = 0;
         for (int row = 0; row < contas->rowCount(); ++row) {
             const QString nivel = contas->text(row, "NIVEL");
@@ -133,13 +134,13 @@ TEST(AnexoIVFigures, EveryRowTheSummaryAndTheEmptyMessage)
             const Node &n = nodes[nivel];
             EXPECT_EQ(contas->decimal(row, "MES"), n.mes) << nivel.toStdString();
             EXPECT_EQ(contas->decimal(row, "ATUAL"), n.atual) << nivel.toStdString();
-            at = texts.indexOf(nivel, at);
+            at = annexctx::findLine(printed, nivel, at);
             ASSERT_GE(at, 0) << nivel.toStdString();
-            EXPECT_EQ(texts.mid(at + 2, 2), QStringList({amount(n.mes), amount(n.atual)})) << nivel.toStdString();
+            EXPECT_EQ(printed[at].mid(2), QStringList({amount(n.mes), amount(n.atual)})) << nivel.toStdString();
         }
-        const qsizetype tot = texts.lastIndexOf("TOTAIS");
+        const qsizetype tot = annexctx::findLine(printed, "TOTAIS");
         ASSERT_GE(tot, 0);
-        EXPECT_EQ(texts.mid(tot + 1, 2), QStringList({c.noMes, c.atual}));
+        EXPECT_EQ(printed[tot].mid(1), QStringList({c.noMes, c.atual}));
         EXPECT_EQ(texts.contains(anexo_iv::kSemMovimento), c.semMovimento);
         EXPECT_TRUE(texts.contains("QUADRO DAS RENDAS LOCAIS - " + QString(c.month == 1 ? "JANEIRO" : "DEZEMBRO") + " DE 2017"));
     }

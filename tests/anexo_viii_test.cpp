@@ -192,7 +192,7 @@ TEST(AnexoVIIIFigures, RowsGroupTotalsAndSummary)
         ASSERT_EQ(int(rows.size()), c.rows);
         ASSERT_EQ(ds->rowCount(), c.rows);
 
-        const QStringList texts = docs.front().allTexts();
+        const QList<QStringList> printed = annexctx::lines(docs.front());
         qsizetype at = 0;
         Amounts grand;
         QMap<QString, Amounts> byOrg, byLocal, byFuncional;
@@ -205,10 +205,9 @@ TEST(AnexoVIIIFigures, RowsGroupTotalsAndSummary)
             for (int k = 0; k < 5; ++k)
                 EXPECT_EQ(ds->decimal(i, fields[k]), a.v[k]) << f.ficha << ' ' << fields[k];
             // The row as printed: category code and name, then the non-zero amounts.
-            at = texts.indexOf(QString::fromLatin1(f.catec), at);
+            at = annexctx::findLine(printed, QString::fromLatin1(f.catec), at);
             ASSERT_GE(at, 0) << f.ficha;
-            const QStringList shown = a.printed(true);
-            EXPECT_EQ(texts.mid(at + 2, shown.size()), shown) << f.ficha;
+            EXPECT_EQ(printed[at].mid(2), a.printed(true)) << f.ficha;
             ++at;
             grand += a;
             const QString local = QString::fromLatin1(f.codlo), org = local.left(2), funcional = local + f.cfpro;
@@ -225,21 +224,21 @@ TEST(AnexoVIIIFigures, RowsGroupTotalsAndSummary)
         auto footers = [&](const QString &caption, const QStringList &keys, const QMap<QString, Amounts> &sums) {
             qsizetype from = 0;
             for (const QString &k : keys) {
-                from = texts.indexOf(caption, from);
+                from = annexctx::findLine(printed, caption, from);
                 ASSERT_GE(from, 0) << caption.toStdString() << ' ' << k.toStdString();
-                EXPECT_EQ(texts.mid(from + 1, 5), sums[k].printed(false)) << caption.toStdString() << ' ' << k.toStdString();
+                EXPECT_EQ(printed[from].mid(1), sums[k].printed(false)) << caption.toStdString() << ' ' << k.toStdString();
                 ++from;
             }
-            EXPECT_EQ(texts.indexOf(caption, from), -1) << caption.toStdString();
+            EXPECT_EQ(annexctx::findLine(printed, caption, from), -1) << caption.toStdString();
         };
         footers("Total Funcional (Projeto/Atividade)", funcionais, byFuncional);
         footers("Total Local", locals, byLocal);
         footers("Total Orgão", orgs, byOrg);
-        EXPECT_FALSE(texts.contains("Total Unidade"));
+        EXPECT_EQ(annexctx::findLine(printed, "Total Unidade"), -1);
 
-        const qsizetype tot = texts.lastIndexOf("Total Orçamentário");
+        const qsizetype tot = annexctx::findLine(printed, "Total Orçamentário");
         ASSERT_GE(tot, 0);
-        const QStringList summary = texts.mid(tot + 1, 5);
+        const QStringList summary = printed[tot].mid(1);
         EXPECT_EQ(summary, grand.printed(false));
         EXPECT_EQ(summary, QStringList({c.total[0], c.total[1], c.total[2], c.total[3], c.total[4]}));
     }
@@ -254,16 +253,16 @@ TEST(AnexoVIIIFigures, GroupHeadersAndTitle)
     EXPECT_TRUE(texts.contains("BALANCETE ORÇAMENTÁRIO DE DESPESA - DEZEMBRO DE 2017"));
     // Power, organ-unit, spending unit, then the functional code with the
     // project/activity name, or the action's name when the action code is not 0000.
-    const qsizetype org = texts.indexOf("01");
+    const QList<QStringList> printed = annexctx::lines(docs.front());
+    const qsizetype org = annexctx::findLine(printed, "01");
     ASSERT_GE(org, 0);
-    EXPECT_EQ(texts.value(org + 1), QString("PODER EXECUTIVO"));
-    EXPECT_EQ(texts.mid(org + 2, 6), QStringList({"011", "GABINETE DO PREFEITO", "011001", "GABINETE DO PREFEITO",
-                                                  "04.122.0002.2002.0000", "MANUTENÇÃO DO GABINETE DO PREFEITO"}));
-    const qsizetype acao = texts.indexOf("12.361.0004.2004.0001");
-    ASSERT_GE(acao, 0);
-    EXPECT_EQ(texts.value(acao + 1), "TRANSPORTE ESCOLAR");
-    EXPECT_EQ(texts.value(texts.indexOf("12.361.0004.2004.0000") + 1), QString("MANUTENÇÃO DO ENSINO FUNDAMENTAL"));
-    EXPECT_EQ(texts.value(texts.indexOf("02") + 1), "PODER LEGISLATIVO");
+    EXPECT_EQ(printed.mid(org, 4), QList<QStringList>({{"01", "PODER EXECUTIVO"}, {"011", "GABINETE DO PREFEITO"},
+                                                       {"011001", "GABINETE DO PREFEITO"},
+                                                       {"04.122.0002.2002.0000", "MANUTENÇÃO DO GABINETE DO PREFEITO"}}));
+    EXPECT_EQ(printed.value(annexctx::findLine(printed, "12.361.0004.2004.0001")), QStringList({"12.361.0004.2004.0001", "TRANSPORTE ESCOLAR"}));
+    EXPECT_EQ(printed.value(annexctx::findLine(printed, "12.361.0004.2004.0000")),
+              QStringList({"12.361.0004.2004.0000", "MANUTENÇÃO DO ENSINO FUNDAMENTAL"}));
+    EXPECT_EQ(printed.value(annexctx::findLine(printed, "02")), QStringList({"02", "PODER LEGISLATIVO"}));
     // The power's header is not repeated on the following pages.
     EXPECT_EQ(texts.count("PODER EXECUTIVO"), 1);
 }

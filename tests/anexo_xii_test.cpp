@@ -203,16 +203,18 @@ void expectSide(const Dataset &ds, const Line (&lines)[N])
 }
 
 template <size_t N>
-void expectPrinted(const QStringList &texts, const Dataset &ds, const Line (&lines)[N])
+void expectPrinted(const QList<QStringList> &printed, const Dataset &ds, const Line (&lines)[N])
 {
     qsizetype at = 0;
     for (size_t i = 0; i < N; ++i) {
         const QString caption = ds.text(int(i), "Nome_Conta");
-        at = texts.indexOf(caption, at);
-        ASSERT_GE(at, 0) << caption.toStdString();
+        // A long caption wraps: its first line starts the row.
+        while (at < printed.size() && !(printed[at].value(0).size() > 2 && caption.startsWith(printed[at].value(0))))
+            ++at;
+        ASSERT_LT(at, printed.size()) << caption.toStdString();
         // Blank when zero: a zero line prints its caption alone.
-        if (QString(lines[i].amount) != "0,00")
-            EXPECT_EQ(texts.value(at + 1), lines[i].amount) << caption.toStdString();
+        const QStringList amounts = QString(lines[i].amount) == "0,00" ? QStringList{} : QStringList{lines[i].amount};
+        EXPECT_EQ(printed[at].mid(1), amounts) << caption.toStdString();
         ++at;
     }
 }
@@ -255,13 +257,8 @@ TEST(AnexoXIIFigures, EveryLineOfBothSides)
     // Receipts on the left half, payments on the right.
     const rpt::Document &doc = docs.front();
     const double half = 6.35 + (215.9 - 2 * 6.35) / 2;
-    QStringList left, right;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const rpt::Item &it : doc.pages[size_t(p)].items)
-            if (it.kind == rpt::Item::Text)
-                (it.x < half ? left : right) << doc.text(it, p);
-    expectPrinted(left, *rec, kDecemberReceita);
-    expectPrinted(right, *des, kDecemberDespesa);
+    expectPrinted(annexctx::lines(doc, 0, half), *rec, kDecemberReceita);
+    expectPrinted(annexctx::lines(doc, half), *des, kDecemberDespesa);
     const QStringList texts = doc.allTexts();
     // The two totals under the third columns.
     const qsizetype total = texts.indexOf("TOTAL");

@@ -47,6 +47,12 @@ inline const RevenueRecord kRevenue[] = {
     {"1721330001", "3", "003", "002", "1200000.00", "96000.00", "96000.00", "109000.00", "1209000.00"},
 };
 
+// The printed lines of a document: texts that share a baseline on a page,
+// left to right, optionally only those starting within [xFrom, xTo) mm.
+QList<QStringList> lines(const rpt::Document &doc, double xFrom = 0, double xTo = 1e9);
+// The first line at or after `from` whose first text is `first`; -1 when none.
+qsizetype findLine(const QList<QStringList> &lines, const QString &first, qsizetype from = 0);
+
 // Builds a module headless with its built-in layouts; the page models.
 std::vector<rpt::Document> build(reports::ReportModule &module, ReportContext &ctx,
                                  std::vector<std::unique_ptr<rpt::Report>> *reports = nullptr);

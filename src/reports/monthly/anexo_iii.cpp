@@ -97,7 +97,7 @@ rpt::Report Module::builtInLayout(int) const
     rpt::Band &d = r.detail;
     d.height = 3.8;
     d.dbText(QStringLiteral("NIVEL"), c.cell(0, 0.3, 3.4), QStringLiteral("NIVEL"));
-    d.dbText(QStringLiteral("NOME"), c.cell(1, 0.3, 3.4), QStringLiteral("NOME"));
+    d.dbText(QStringLiteral("NOME"), c.cell(1, 0.3, 3.4), QStringLiteral("NOME")).wrap().stretching();
     const char *amounts[] = {"PREVISTO", "MES", "ATUAL", "ARRECADAR"};
     for (int i = 0; i < 4; ++i)
         d.dbText(QString::fromLatin1(amounts[i]), c.cell(2 + i, 0.3, 3.4), QString::fromLatin1(amounts[i])).fmt(kTotalMask).right();

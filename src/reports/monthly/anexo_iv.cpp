@@ -97,7 +97,7 @@ rpt::Report Module::builtInLayout(int) const
     rpt::Band &d = r.detail;
     d.height = 3.8;
     d.dbText(QStringLiteral("NIVEL"), c.cell(0, 0.3, 3.4), QStringLiteral("NIVEL"));
-    d.dbText(QStringLiteral("NOME"), c.cell(1, 0.3, 3.4), QStringLiteral("NOME"));
+    d.dbText(QStringLiteral("NOME"), c.cell(1, 0.3, 3.4), QStringLiteral("NOME")).wrap().stretching();
     d.dbText(QStringLiteral("MES"), c.cell(2, 0.3, 3.4), QStringLiteral("MES")).fmt(kAmountMask).right();
     d.dbText(QStringLiteral("ATUAL"), c.cell(3, 0.3, 3.4), QStringLiteral("ATUAL")).fmt(kAmountMask).right();
     reports::annex::columnRules(d, c, QStringLiteral("lnCol"));

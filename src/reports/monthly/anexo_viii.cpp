@@ -80,7 +80,7 @@ rpt::Report Module::builtInLayout(int) const
     r.pipeline = QStringLiteral("cdsAnalitico");
     const double width = reports::bodyWidth(r);
     // Código, Título, Orçamentário, Extraorçamentário, Total, Realizada, Diferença.
-    const Columns c({20, 63.2, 24, 24, 24, 24, 24});
+    const Columns c({18, 75.2, 22, 22, 22, 22, 22});
 
     rpt::Band &h = r.pageHeader;
     double y = reports::addAnnexTitles(h, width, QStringLiteral("ANEXO VIII"), 0, true);
@@ -92,18 +92,18 @@ rpt::Report Module::builtInLayout(int) const
             h.vline(QStringLiteral("lnCab%1").arg(i), c.x(i), top, hh, 0.5);
     h.vline(QStringLiteral("lnCab3"), c.x(3), top + line + 0.5, hh - line - 0.5, 0.5);
     h.hline(QStringLiteral("lnAutorizada"), c.x(2), top + line + 0.5, c.x(4) - c.x(2), 0.5);
-    auto head = [&](const QString &name, const QRectF &rc, const QString &text) {
-        h.label(name, rc, text).setFont(font, 8, true).center();
+    auto head = [&](const QString &name, const QRectF &rc, const QString &text, double pt = 8) {
+        h.label(name, rc, text).setFont(font, pt, true).center();
     };
     const double mid = top + (hh - line) / 2;
     head(QStringLiteral("lblCodigo"), c.cell(0, mid, line), QStringLiteral("Código"));
     head(QStringLiteral("lblTitulo"), c.cell(1, mid, line), QStringLiteral("Título"));
     head(QStringLiteral("lblAutorizada"), c.span(2, 3, top + 0.4, line), QStringLiteral("Autorizada"));
     const double y2 = top + line + 0.9, y3 = y2 + line;
-    head(QStringLiteral("lblOrcamentario1"), c.cell(2, y2, line), QStringLiteral("Orçamentário e"));
-    head(QStringLiteral("lblOrcamentario2"), c.cell(2, y3, line), QStringLiteral("Suplementares"));
-    head(QStringLiteral("lblExtra1"), c.cell(3, y2, line), QStringLiteral("Especiais e"));
-    head(QStringLiteral("lblExtra2"), c.cell(3, y3, line, 0.3), QStringLiteral("Extraorçamentário"));
+    head(QStringLiteral("lblOrcamentario1"), c.cell(2, y2, line), QStringLiteral("Orçamentário e"), 6.5);
+    head(QStringLiteral("lblOrcamentario2"), c.cell(2, y3, line), QStringLiteral("Suplementares"), 6.5);
+    head(QStringLiteral("lblExtra1"), c.cell(3, y2, line), QStringLiteral("Especiais e"), 6.5);
+    head(QStringLiteral("lblExtra2"), c.cell(3, y3, line, 0.3), QStringLiteral("Extraorçamentário"), 6.5);
     head(QStringLiteral("lblTotal"), c.cell(4, mid, line), QStringLiteral("Total"));
     head(QStringLiteral("lblRealizada"), c.cell(5, mid, line), QStringLiteral("Realizada"));
     head(QStringLiteral("lblDiferenca"), c.cell(6, mid, line), QStringLiteral("Diferença"));
@@ -114,15 +114,15 @@ rpt::Report Module::builtInLayout(int) const
                      const QString &footerCaption) -> rpt::Group & {
         rpt::Group &g = r.addGroup(name, field);
         g.header.height = 4.2;
-        g.header.dbText(QStringLiteral("gh") + name + QStringLiteral("Codigo"), {c.x(0) + 0.8, 0.5, 38, 3.5}, codeField).bold();
+        g.header.dbText(QStringLiteral("gh") + name + QStringLiteral("Codigo"), {c.x(0) + 0.8, 0.5, 42, 3.5}, codeField).bold();
         if (!nameField.isEmpty())
-            g.header.dbText(QStringLiteral("gh") + name + QStringLiteral("Nome"), {c.x(0) + 40, 0.5, c.right() - 41, 3.5}, nameField).bold();
+            g.header.dbText(QStringLiteral("gh") + name + QStringLiteral("Nome"), {c.x(0) + 44, 0.5, c.right() - 45, 3.5}, nameField).bold();
         g.footer.height = 5;
         g.footer.hline(QStringLiteral("gf") + name + QStringLiteral("Linha"), c.x(2), 0.4, c.right() - c.x(2), 0.5);
         g.footer.label(QStringLiteral("gf") + name + QStringLiteral("Titulo"), c.span(0, 1, 0.8, 3.6), footerCaption).bold();
         for (int i = 0; i < 5; ++i) {
             const QString f = QString::fromLatin1(kAmounts[i]);
-            g.footer.sum(QStringLiteral("gf") + name + f, c.cell(2 + i, 0.8, 3.6), f).fmt(kAmountMask).right().bold();
+            g.footer.sum(QStringLiteral("gf") + name + f, c.cell(2 + i, 0.8, 3.6), f).fmt(kAmountMask).right();
         }
         return g;
     };
@@ -133,12 +133,12 @@ rpt::Report Module::builtInLayout(int) const
     group(QStringLiteral("codlo"), QStringLiteral("CODLO"), QStringLiteral("CODLO"), QStringLiteral("LOCAL"), QStringLiteral("Total Local"));
     rpt::Group &fn = group(QStringLiteral("cfpro"), QStringLiteral("CFPRO"), QStringLiteral("CFPRO"), QString(),
                            QStringLiteral("Total Funcional (Projeto/Atividade)"));
-    fn.header.variable(QStringLiteral("ppVariable1"), {c.x(0) + 40, 0.5, c.right() - 41, 3.5}, QStringLiteral("ppVariable1Calc")).bold();
+    fn.header.variable(QStringLiteral("ppVariable1"), {c.x(0) + 44, 0.5, c.right() - 45, 3.5}, QStringLiteral("ppVariable1Calc")).bold();
 
     rpt::Band &d = r.detail;
     d.height = 3.8;
     d.dbText(QStringLiteral("CATEC"), c.cell(0, 0.2, 3.4), QStringLiteral("CATEC"));
-    d.dbText(QStringLiteral("CATEGORIA"), c.cell(1, 0.2, 3.4), QStringLiteral("CATEGORIA"));
+    d.dbText(QStringLiteral("CATEGORIA"), c.cell(1, 0.2, 3.4), QStringLiteral("CATEGORIA")).wrap().stretching();
     for (int i = 0; i < 5; ++i) {
         const QString f = QString::fromLatin1(kAmounts[i]);
         d.dbText(f, c.cell(2 + i, 0.2, 3.4), f).fmt(kAmountMask).right().blankZero();
@@ -150,7 +150,7 @@ rpt::Report Module::builtInLayout(int) const
     s.label(QStringLiteral("lblTotalOrcamentario"), c.span(0, 1, 1, 4), QStringLiteral("Total Orçamentário")).bold();
     for (int i = 0; i < 5; ++i) {
         const QString f = QString::fromLatin1(kAmounts[i]);
-        s.sum(QStringLiteral("sum") + f, c.cell(2 + i, 1, 4), f).fmt(kAmountMask).right().bold();
+        s.sum(QStringLiteral("sum") + f, c.cell(2 + i, 1, 4), f).fmt(kAmountMask).right();
     }
     s.hline(QStringLiteral("lnTotalFim"), c.left(), 5.5, c.width(), 0.75);
 

@@ -274,7 +274,7 @@ rpt::Report Module::builtInLayout(int) const
         rpt::Band &d = s->detail;
         d.height = 3.4;
         const Columns local({c.w(0), c.w(1), c.w(2), c.w(3)});
-        d.dbText(QStringLiteral("Nome_Conta"), local.cell(0, 0.2, 3), QStringLiteral("Nome_Conta"));
+        d.dbText(QStringLiteral("Nome_Conta"), local.cell(0, 0.2, 3), QStringLiteral("Nome_Conta")).wrap().stretching();
         for (int i = 1; i <= 3; ++i) {
             const QString f = QString::fromLatin1(kValores[i - 1]);
             d.dbText(f, local.cell(i, 0.2, 3), f).fmt(kAmountMask).right().blankZero();
