@@ -1,6 +1,7 @@
 // Generates a demo database and times it, then runs every quoted report
 // statement on it and prints the slowest ten.
-//   db_bench [small|medium|large] [folder] [--keep] [--no-statements]
+//   db_bench [small|medium|large] [folder] [--keep] [--no-statements] [--reuse]
+// --reuse times the statements on a database the folder already holds.
 #include "db/generator/demodb.h"
 #include "errors.h"
 #include "firebird.h"
@@ -19,6 +20,14 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     const bool keep = args.removeAll("--keep") > 0;
     const bool statements = args.removeAll("--no-statements") == 0;
+    const bool reuse = args.removeAll("--reuse") > 0;
+    const int printAt = args.indexOf("--print");
+    if (printAt >= 0) { // the SQL text of one statement, for the database's own tools
+        for (const quoted::Statement &s : quoted::statements())
+            if (s.id == args.value(printAt + 1))
+                std::printf("%s;\n", qPrintable(s.build(quoted::Period::month(2017, 3), {})));
+        return 0;
+    }
     const QString size = args.value(0, "large");
     QTemporaryDir tmp;
     const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
@@ -39,14 +48,17 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         last = now;
     };
-    try {
-        createDemoDatabase(path, o, c);
-    } catch (const AppError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
+    if (!reuse || !QFile::exists(path)) {
+        try {
+            createDemoDatabase(path, o, c);
+        } catch (const AppError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
+        std::printf("generate %s: %.1f s, file %.1f MB\n", qPrintable(size), t.elapsed() / 1000.0,
+                    QFile(path).size() / 1048576.0);
+        std::fflush(stdout);
     }
-    std::printf("generate %s: %.1f s, file %.1f MB\n", qPrintable(size), t.elapsed() / 1000.0,
-                QFile(path).size() / 1048576.0);
     c.database = path;
     Database db;
     db.open(c);
@@ -76,6 +88,7 @@ int main(int argc, char **argv)
         }
     }
     std::sort(times.begin(), times.end(), [](const Timing &a, const Timing &b) { return a.ms > b.ms; });
+    std::fflush(stdout);
     std::printf("slowest statements on %s (March):\n", qPrintable(size));
     for (size_t i = 0; i < std::min<size_t>(10, times.size()); ++i)
         std::printf("  %8.1f ms  %6d rows  %s\n", times[i].ms, times[i].rows, qPrintable(times[i].id));

@@ -283,7 +283,7 @@ Generator::Generator(const QString &size, int year, quint32 seed) : m_size(size)
         m_replicas = 3;
     } else {
         m_scale = 40;
-        m_commitments = 140000;
+        m_commitments = 230000;
         m_collections = 120;
         m_replicas = 12;
     }
@@ -724,14 +724,14 @@ void Generator::budget()
     for (const Ficha &f : m_fichas)
         if (f.extra == "N" && f.credito == "OR")
             ordinary.append(&f);
-    const int decrees = m_size == QLatin1String("small") ? 4 : (m_size == QLatin1String("medium") ? 16 : 120);
+    const int decrees = m_size == QLatin1String("small") ? 5 : (m_size == QLatin1String("medium") ? 16 : 120);
     for (int i = 0; i < decrees; ++i) {
         const int month = 2 + (i * 10) / decrees;
         const QDate d = day(month, 3, 25);
         const int decreto = ++m_decreto;
         const Ficha *a = ordinary.at(rnd(ordinary.size()));
         const Ficha *b = ordinary.at(rnd(ordinary.size()));
-        const int ie = 1 + i % 3;
+        const int ie = 1 + i % 5;
         const Cents v = std::max<Cents>(100000, (a->planned / 20) / 10000 * 10000);
         add("DESALD", {++id, a->ficha, decreto, QDateTime(d, QTime(0, 0)), ie, money(v)});
         if (ie == 1 && b != a)
@@ -903,9 +903,9 @@ void Generator::liquidateAndPay(const Ficha &f, int pkemp, int pkempp, int nempg
     const Account &acct = account(f.conta);
     QString cheqn;
     QDate cleared;
-    if (tpem != "ES" && chance(40)) {
+    if (tpem != "ES" && chance(55)) {
         cheqn = QString::number(++m_cheque[f.conta] + 850000);
-        cleared = pay.addDays(1 + rnd(12));
+        cleared = pay.addDays(1 + rnd(20));
         if (cleared.year() > m_year)
             cleared = QDate();
     }
@@ -1151,7 +1151,11 @@ void Generator::restos()
             row[dProc] = QStringLiteral("%1/%2").arg(nempg % 10000, 5, 10, QChar('0')).arg(m_year - 1);
             entry(QDate(m_year, 1, 1), 4, emp, f.vg, f.vc, QStringLiteral("Inscrição de restos a pagar - empenho %1").arg(nempg),
                   {{"391101", v, 0, {}}, {f.balco, 0, v, {}}});
-            const int fate = rnd(10); // 0: cancelled, 1: left unpaid, else paid
+            // 0: cancelled, 1: left unpaid, else paid. The small year has one of
+            // each kind of payment on the executive and the other fates on the fund.
+            int fate = rnd(10);
+            if (m_size == QLatin1String("small"))
+                fate = emp == 3 ? i : 9;
             if (fate == 0) {
                 const QDate c = day(3 + rnd(8));
                 newCommitment(f, c, "OR", -v, codif, pk, pk, nempg, QStringLiteral("Cancelamento de restos a pagar"), false);
@@ -1472,7 +1476,7 @@ void Generator::load(Database &db) const
         int seq = 0;
         for (const JLine *j : lines)
             ps->execute({++seq, j->lanca, j->date, j->balco, titco(j->balco), money(j->debit), money(j->credit), j->ie,
-                         j->histo, textOrNull(j->conta), j->emp, j->vg, j->vc});
+                         j->histo.left(120), textOrNull(j->conta), j->emp, j->vg, j->vc});
     }
     {
         std::vector<const CashRow *> rows;
