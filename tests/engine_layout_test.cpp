@@ -393,6 +393,15 @@ TEST(EngineLayout, PdfPathThatCannotBeWrittenLeavesNothing)
     EXPECT_FALSE(QFile::exists("/nonexistent-dir/x.pdf"));
 }
 
+TEST(EngineLayout, StretchingBandStartingBelowThePageEndsWithoutLooping)
+{
+    Report r;
+    r.detail.height = 300;
+    r.detail.memo("m", {0, 290, 50, 4}, "texto\nmais texto");
+    const Document d = layout(r);
+    EXPECT_LE(d.pageCount(), 2);
+}
+
 TEST(EngineLayout, CharactersTheFaceLacksStillGiveAPdf)
 {
     Report r;

@@ -507,7 +507,22 @@ private:
             }
             const bool atTop = !m_bodyOnPage;
             if (!b.flows.empty() && (atTop || canSplit(b, avail))) {
+                size_t before = 0;
+                for (const Flow &f : b.flows)
+                    before += f.chunks.size();
                 BandOut rest = split(b, avail, atTop);
+                size_t after = 0;
+                for (const Flow &f : rest.flows)
+                    after += f.chunks.size();
+                if (after >= before) {
+                    // Nothing fits even on an empty page: print what there is, clipped.
+                    for (Flow &f : rest.flows)
+                        b.flows.push_back(std::move(f));
+                    putAll(b, m_y);
+                    m_y = m_bottom;
+                    m_bodyOnPage = true;
+                    return;
+                }
                 putAll(b, m_y);
                 m_y += b.height;
                 m_bodyOnPage = true;
