@@ -410,6 +410,9 @@ TEST(EngineLayout, CharactersTheFaceLacksStillGiveAPdf)
     const QByteArray pdf = pdfBytes(layout(r));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+    PdfOptions a;
+    a.pdfA = true;
+    EXPECT_TRUE(pdfBytes(layout(r), a).contains("pdfaid:part")); // PDF/A-1b through Qt's writer
 }
 
 TEST(EngineLayout, RichTextAndPicturesGoThroughTheQtWriterAndStaySearchable)
