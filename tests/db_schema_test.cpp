@@ -1,3 +1,4 @@
+#include "db/generator/demodata.h"
 #include "db/generator/demodb.h"
 #include "db/generator/sqlscript.h"
 #include "errors.h"
@@ -79,4 +80,19 @@ TEST(DemoDatabase, RefusesToOverwriteAndNamesUnwritableFolder)
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains("não permite gravação")) << e.message().toStdString();
     }
+}
+
+TEST(DemoDatabase, SameSeedSameYear)
+{
+    auto digest = [](quint32 seed) {
+        demodata::Generator g("small", 2017, seed);
+        g.build();
+        QStringList lines;
+        for (const demodata::JLine &j : g.journal())
+            lines << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(j.date.toString(Qt::ISODate), j.balco).arg(j.debit).arg(j.credit).arg(j.ie).arg(j.conta);
+        return lines;
+    };
+    const QStringList a = digest(20170101);
+    EXPECT_EQ(a, digest(20170101));
+    EXPECT_NE(a, digest(7));
 }
