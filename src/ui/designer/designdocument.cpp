@@ -1,0 +1,514 @@
+#include "designdocument.h"
+#include "template.h"
+#include <QRegularExpression>
+#include <QUndoCommand>
+#include <algorithm>
+
+namespace designer {
+
+bool FieldCatalog::has(const QString &pipeline, const QString &field) const
+{
+    const auto it = fields.constFind(pipeline.toUpper());
+    if (it == fields.constEnd())
+        return true; // unknown data: nothing to say
+    for (const QString &f : *it)
+        if (f.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+// One step: the layout and selection before and after.
+class Snapshot : public QUndoCommand {
+public:
+    Snapshot(DesignDocument *doc, const QString &text, rpt::Report before, Selection selBefore, rpt::Report after,
+             Selection selAfter)
+        : QUndoCommand(text), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)),
+          m_selBefore(std::move(selBefore)), m_selAfter(std::move(selAfter))
+    {
+    }
+    void undo() override { m_doc->restore(m_before, m_selBefore); }
+    void redo() override
+    {
+        if (m_first) { // already applied when pushed
+            m_first = false;
+            return;
+        }
+        m_doc->restore(m_after, m_selAfter);
+    }
+
+private:
+    DesignDocument *m_doc;
+    rpt::Report m_before, m_after;
+    Selection m_selBefore, m_selAfter;
+    bool m_first = true;
+};
+
+std::vector<rpt::Band *> bandsOf(rpt::Report &r) { return r.bands(); }
+
+rpt::Element *at(rpt::Report &r, ElementRef ref)
+{
+    auto bands = r.bands();
+    if (ref.band < 0 || ref.band >= int(bands.size()))
+        return nullptr;
+    auto &els = bands[size_t(ref.band)]->elements;
+    if (ref.index < 0 || ref.index >= int(els.size()))
+        return nullptr;
+    return &els[size_t(ref.index)];
+}
+
+bool layoutsEqual(const rpt::Report &a, const rpt::Report &b)
+{
+    return rpt::templates::write(a) == rpt::templates::write(b);
+}
+
+}
+
+DesignDocument::DesignDocument(const rpt::Report &layout, QObject *parent)
+    : QObject(parent), m_report(layout)
+{
+    m_undo.setUndoLimit(0); // unlimited while the designer is open
+    rebind();
+    m_sel.band = 0;
+    for (int i = 0; i < bandCount(); ++i)
+        if (band(i).type == rpt::BandType::Detail)
+            m_sel.band = i;
+}
+
+void DesignDocument::rebind() { m_bands = m_report.bands(); }
+
+QString DesignDocument::bandCaption(int i) const
+{
+    const rpt::Band &b = band(i);
+    const rpt::Group *g = groupOf(i);
+    switch (b.type) {
+    case rpt::BandType::Title: return tr("Título");
+    case rpt::BandType::PageHeader: return tr("Cabeçalho");
+    case rpt::BandType::Detail: return tr("Detalhe");
+    case rpt::BandType::Summary: return tr("Sumário");
+    case rpt::BandType::PageFooter: return tr("Rodapé");
+    case rpt::BandType::GroupHeader: return tr("Cabeçalho do Grupo %1").arg(g ? g->name : b.name);
+    case rpt::BandType::GroupFooter: return tr("Rodapé do Grupo %1").arg(g ? g->name : b.name);
+    }
+    return b.name;
+}
+
+const rpt::Group *DesignDocument::groupOf(int bandIndex) const
+{
+    const rpt::Band *b = m_bands.at(size_t(bandIndex));
+    for (const rpt::Group &g : m_report.groups)
+        if (&g.header == b || &g.footer == b)
+            return &g;
+    return nullptr;
+}
+
+const rpt::Element *DesignDocument::element(ElementRef r) const
+{
+    return at(const_cast<rpt::Report &>(m_report), r);
+}
+
+QList<ElementRef> DesignDocument::allElements() const
+{
+    QList<ElementRef> out;
+    for (int b = 0; b < bandCount(); ++b)
+        for (int i = 0; i < int(band(b).elements.size()); ++i)
+            out.append({b, i});
+    return out;
+}
+
+void DesignDocument::clampSelection(Selection &s) const
+{
+    QList<ElementRef> ok;
+    for (const ElementRef &r : s.elements)
+        if (element(r) && !ok.contains(r))
+            ok.append(r);
+    s.elements = ok;
+    if (!s.elements.isEmpty())
+        s.band = s.elements.first().band;
+    s.band = std::clamp(s.band, 0, std::max(0, bandCount() - 1));
+}
+
+void DesignDocument::setSelection(const Selection &s)
+{
+    Selection c = s;
+    clampSelection(c);
+    if (c == m_sel)
+        return;
+    m_sel = c;
+    emit selectionChanged();
+}
+
+void DesignDocument::select(const QList<ElementRef> &refs)
+{
+    Selection s = m_sel;
+    s.elements = refs;
+    setSelection(s);
+}
+
+void DesignDocument::selectBand(int b)
+{
+    Selection s;
+    s.band = b;
+    setSelection(s);
+}
+
+void DesignDocument::restore(const rpt::Report &layout, const Selection &sel)
+{
+    m_report = layout;
+    rebind();
+    Selection s = sel;
+    clampSelection(s);
+    m_sel = s;
+    emit changed();
+    emit selectionChanged();
+}
+
+bool DesignDocument::apply(const QString &what, const Change &change)
+{
+    if (m_liveActive)
+        endLive(tr("Mover"));
+    rpt::Report after = m_report;
+    Selection selAfter = m_sel;
+    if (!change(after, selAfter))
+        return false;
+    if (layoutsEqual(after, m_report)) {
+        setSelection(selAfter);
+        return false;
+    }
+    rpt::Report before = m_report;
+    const Selection selBefore = m_sel;
+    restore(after, selAfter);
+    m_undo.push(new Snapshot(this, what, std::move(before), selBefore, m_report, m_sel));
+    return true;
+}
+
+void DesignDocument::beginLive()
+{
+    if (m_liveActive)
+        return;
+    m_liveActive = true;
+    m_liveBefore = m_report;
+    m_liveSelBefore = m_sel;
+}
+
+void DesignDocument::live(const Change &change)
+{
+    if (!m_liveActive)
+        beginLive();
+    // Each live step starts from the layout as the drag began, so that
+    // snapping never accumulates rounding.
+    rpt::Report next = m_liveBefore;
+    Selection sel = m_liveSelBefore;
+    if (!change(next, sel))
+        return;
+    m_report = next;
+    rebind();
+    clampSelection(sel);
+    m_sel = sel;
+    emit changed();
+}
+
+void DesignDocument::endLive(const QString &what)
+{
+    if (!m_liveActive)
+        return;
+    m_liveActive = false;
+    if (layoutsEqual(m_liveBefore, m_report))
+        return;
+    m_undo.push(new Snapshot(this, what, m_liveBefore, m_liveSelBefore, m_report, m_sel));
+}
+
+void DesignDocument::cancelLive()
+{
+    if (!m_liveActive)
+        return;
+    m_liveActive = false;
+    restore(m_liveBefore, m_liveSelBefore);
+}
+
+bool DesignDocument::moveSelection(double dx, double dy, const QString &what)
+{
+    if (m_sel.elements.isEmpty())
+        return false;
+    return apply(what, [&](rpt::Report &r, Selection &s) {
+        for (const ElementRef &ref : s.elements)
+            if (rpt::Element *e = at(r, ref)) {
+                QRectF rc = e->rect.translated(dx, dy);
+                rc.moveLeft(std::max(0.0, rc.left()));
+                rc.moveTop(std::max(0.0, rc.top()));
+                e->rect = rc;
+            }
+        return true;
+    });
+}
+
+bool DesignDocument::resizeSelection(double dw, double dh)
+{
+    if (m_sel.elements.isEmpty())
+        return false;
+    return apply(tr("Redimensionar"), [&](rpt::Report &r, Selection &s) {
+        for (const ElementRef &ref : s.elements)
+            if (rpt::Element *e = at(r, ref)) {
+                if (e->type == rpt::ElementType::Line && !e->vertical)
+                    dh = 0;
+                if (e->type == rpt::ElementType::Line && e->vertical)
+                    dw = 0;
+                e->rect.setWidth(std::max(0.0, e->rect.width() + dw));
+                e->rect.setHeight(std::max(0.0, e->rect.height() + dh));
+            }
+        return true;
+    });
+}
+
+bool DesignDocument::setRect(ElementRef ref, const QRectF &rect)
+{
+    return apply(tr("Posição"), [&](rpt::Report &r, Selection &) {
+        rpt::Element *e = at(r, ref);
+        if (!e)
+            return false;
+        e->rect = rect;
+        return true;
+    });
+}
+
+bool DesignDocument::deleteSelection(const QString &what)
+{
+    if (m_sel.elements.isEmpty())
+        return false;
+    return apply(what, [&](rpt::Report &r, Selection &s) {
+        auto bands = bandsOf(r);
+        QList<ElementRef> refs = s.elements;
+        std::sort(refs.begin(), refs.end());
+        for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+            auto &els = bands[size_t(it->band)]->elements;
+            if (it->index < int(els.size()))
+                els.erase(els.begin() + it->index);
+        }
+        s.elements.clear();
+        return true;
+    });
+}
+
+QString DesignDocument::copySelection() const
+{
+    rpt::Report clip(QStringLiteral("clipboard"));
+    QList<ElementRef> refs = m_sel.elements;
+    std::sort(refs.begin(), refs.end());
+    for (const ElementRef &r : refs)
+        if (const rpt::Element *e = element(r))
+            clip.detail.elements.push_back(*e);
+    if (clip.detail.elements.empty())
+        return QString();
+    return rpt::templates::write(clip);
+}
+
+bool DesignDocument::paste(const QString &text, int bandIndex)
+{
+    rpt::Report clip;
+    try {
+        clip = rpt::templates::read(text);
+    } catch (const std::exception &) {
+        return false;
+    }
+    if (clip.detail.elements.empty() || bandIndex < 0 || bandIndex >= bandCount())
+        return false;
+    return apply(tr("Colar"), [&](rpt::Report &r, Selection &s) {
+        auto bands = bandsOf(r);
+        auto &els = bands[size_t(bandIndex)]->elements;
+        // Pasted on top of the originals: shift so that the copy is visible.
+        bool onTop = false;
+        for (const rpt::Element &c : clip.detail.elements)
+            for (const rpt::Element &e : els)
+                if (e.rect == c.rect)
+                    onTop = true;
+        s.elements.clear();
+        for (rpt::Element e : clip.detail.elements) {
+            if (onTop)
+                e.rect.translate(2, 2);
+            QString base = e.name;
+            base.remove(QRegularExpression(QStringLiteral("\\d+$")));
+            if (base.isEmpty())
+                base = QStringLiteral("Elemento");
+            // Unique against the layout as being changed, pasted names included.
+            int n = 1;
+            QString name;
+            do {
+                name = base + QString::number(n++);
+            } while (r.find(name));
+            e.name = name;
+            els.push_back(std::move(e));
+            s.elements.append({bandIndex, int(els.size()) - 1});
+        }
+        s.band = bandIndex;
+        return true;
+    });
+}
+
+bool DesignDocument::alignSelection(AlignOp op)
+{
+    if (m_sel.elements.size() < 2)
+        return false;
+    static const char *names[] = {"Alinhar à esquerda", "Alinhar à direita", "Alinhar ao topo", "Alinhar à base",
+                                  "Centralizar na horizontal", "Centralizar na vertical", "Mesma largura",
+                                  "Mesma altura"};
+    return apply(tr(names[int(op)]), [&](rpt::Report &r, Selection &s) {
+        const rpt::Element *anchorEl = at(r, s.elements.first());
+        if (!anchorEl)
+            return false;
+        const QRectF a = anchorEl->rect;
+        for (const ElementRef &ref : s.elements.mid(1)) {
+            rpt::Element *e = at(r, ref);
+            if (!e)
+                continue;
+            QRectF rc = e->rect;
+            switch (op) {
+            case AlignOp::Left: rc.moveLeft(a.left()); break;
+            case AlignOp::Right: rc.moveRight(a.right()); break;
+            case AlignOp::Top: rc.moveTop(a.top()); break;
+            case AlignOp::Bottom: rc.moveBottom(a.bottom()); break;
+            case AlignOp::HCenter: rc.moveLeft(a.center().x() - rc.width() / 2); break;
+            case AlignOp::VCenter: rc.moveTop(a.center().y() - rc.height() / 2); break;
+            case AlignOp::SameWidth: rc.setWidth(a.width()); break;
+            case AlignOp::SameHeight: rc.setHeight(a.height()); break;
+            }
+            rc.moveLeft(std::max(0.0, rc.left()));
+            rc.moveTop(std::max(0.0, rc.top()));
+            e->rect = rc;
+        }
+        return true;
+    });
+}
+
+QString DesignDocument::uniqueName(const QString &base) const
+{
+    auto &r = const_cast<rpt::Report &>(m_report);
+    for (int n = 1;; ++n) {
+        const QString name = base + QString::number(n);
+        if (!r.find(name))
+            return name;
+    }
+}
+
+rpt::Element DesignDocument::defaultElement(rpt::ElementType type)
+{
+    using T = rpt::ElementType;
+    rpt::Element e;
+    e.type = type;
+    switch (type) {
+    case T::Label:
+        e.name = QStringLiteral("Label");
+        e.text = tr("Rótulo");
+        e.rect = QRectF(0, 0, 30, 5);
+        break;
+    case T::DBText:
+        e.name = QStringLiteral("DBText");
+        e.rect = QRectF(0, 0, 30, 5);
+        break;
+    case T::Memo:
+        e.name = QStringLiteral("Memo");
+        e.text = tr("Texto");
+        e.rect = QRectF(0, 0, 60, 15);
+        e.wordWrap = true;
+        e.stretch = true;
+        break;
+    case T::RichText:
+        e.name = QStringLiteral("RichText");
+        e.text = QStringLiteral("<p>Texto</p>");
+        e.rect = QRectF(0, 0, 80, 20);
+        e.stretch = true;
+        break;
+    case T::Image:
+        e.name = QStringLiteral("Image");
+        e.rect = QRectF(0, 0, 25, 25);
+        break;
+    case T::Line:
+        e.name = QStringLiteral("Line");
+        e.rect = QRectF(0, 0, 50, 0);
+        break;
+    case T::Rect:
+        e.name = QStringLiteral("Shape");
+        e.rect = QRectF(0, 0, 40, 15);
+        break;
+    case T::SystemVar:
+        e.name = QStringLiteral("SystemVar");
+        e.sysVar = rpt::SystemVarType::PageNofM;
+        e.rect = QRectF(0, 0, 35, 5);
+        break;
+    case T::Calc:
+        e.name = QStringLiteral("Sum");
+        e.calc = rpt::CalcType::Sum;
+        e.displayFormat = QStringLiteral("#,0.00;-#,0.00");
+        e.align = rpt::Align::Right;
+        e.rect = QRectF(0, 0, 30, 5);
+        break;
+    case T::Variable:
+        e.name = QStringLiteral("Variable");
+        e.rect = QRectF(0, 0, 30, 5);
+        break;
+    case T::SubReport:
+        e.name = QStringLiteral("SubReport");
+        e.rect = QRectF(0, 0, 100, 10);
+        break;
+    }
+    return e;
+}
+
+ElementRef DesignDocument::addElement(int bandIndex, rpt::Element e)
+{
+    if (bandIndex < 0 || bandIndex >= bandCount())
+        return {};
+    QString base = e.name.isEmpty() ? QStringLiteral("Elemento") : e.name;
+    base.remove(QRegularExpression(QStringLiteral("\\d+$")));
+    e.name = uniqueName(base);
+    ElementRef ref;
+    apply(tr("Inserir %1").arg(e.name), [&](rpt::Report &r, Selection &s) {
+        auto &els = r.bands()[size_t(bandIndex)]->elements;
+        els.push_back(e);
+        ref = {bandIndex, int(els.size()) - 1};
+        s.elements = {ref};
+        s.band = bandIndex;
+        return true;
+    });
+    return ref;
+}
+
+bool DesignDocument::setBandHeight(int bandIndex, double height)
+{
+    return apply(tr("Altura da banda"), [&](rpt::Report &r, Selection &) {
+        r.bands()[size_t(bandIndex)]->height = std::max(0.0, height);
+        return true;
+    });
+}
+
+void DesignDocument::setCatalog(const FieldCatalog &c)
+{
+    m_catalog = c;
+    emit changed();
+}
+
+QString DesignDocument::pipelineOf(const rpt::Element &e) const
+{
+    return e.pipeline.isEmpty() ? m_report.pipeline : e.pipeline;
+}
+
+bool DesignDocument::missingField(const rpt::Element &e) const
+{
+    if (e.field.isEmpty())
+        return false;
+    if (m_catalog.pipelines.isEmpty())
+        return false; // the data could not be built: nothing to compare with
+    const QString p = pipelineOf(e);
+    return !m_catalog.known(p) || !m_catalog.has(p, e.field);
+}
+
+QList<ElementRef> DesignDocument::missingFieldElements() const
+{
+    QList<ElementRef> out;
+    for (const ElementRef &r : allElements())
+        if (missingField(*element(r)))
+            out.append(r);
+    return out;
+}
+
+}

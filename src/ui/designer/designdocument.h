@@ -1,0 +1,122 @@
+#pragma once
+// The layout being edited in the designer: a working copy of a report's
+// layout, the selection, and every change as an undoable snapshot. Widgets
+// (canvas, inspector, palette) read it and change it only through here, so
+// that undo covers everything and the canvas never holds stale pointers.
+//
+// Elements are referred to by band index (in print order, Report::bands())
+// and element index inside the band; the structure of bands never changes
+// while editing, only their contents.
+#include "report.h"
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QUndoStack>
+#include <compare>
+#include <functional>
+
+namespace designer {
+
+struct ElementRef {
+    int band = -1;
+    int index = -1;
+    auto operator<=>(const ElementRef &) const = default;
+    bool valid() const { return band >= 0 && index >= 0; }
+};
+
+struct Selection {
+    QList<ElementRef> elements; // the first is the anchor of align / same size
+    int band = 0;               // band shown in the inspector when nothing is selected
+    bool operator==(const Selection &) const = default;
+};
+
+// Fields of the report's data, by pipeline, as a build of the report bound them.
+struct FieldCatalog {
+    QStringList pipelines;                 // as the report binds them
+    QMap<QString, QStringList> fields;     // upper-case pipeline -> field names
+    bool known(const QString &pipeline) const { return fields.contains(pipeline.toUpper()); }
+    bool has(const QString &pipeline, const QString &field) const;
+};
+
+enum class AlignOp { Left, Right, Top, Bottom, HCenter, VCenter, SameWidth, SameHeight };
+
+class DesignDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit DesignDocument(const rpt::Report &layout, QObject *parent = nullptr);
+
+    const rpt::Report &report() const { return m_report; }
+    QUndoStack *undoStack() { return &m_undo; }
+    bool modified() const { return !m_undo.isClean(); }
+    void markSaved() { m_undo.setClean(); }
+
+    int bandCount() const { return int(m_bands.size()); }
+    const rpt::Band &band(int i) const { return *m_bands.at(size_t(i)); }
+    QString bandCaption(int i) const;
+    // The group a band heads or foots, or nullptr.
+    const rpt::Group *groupOf(int band) const;
+    const rpt::Element *element(ElementRef r) const;
+    QList<ElementRef> allElements() const;
+
+    const Selection &selection() const { return m_sel; }
+    void setSelection(const Selection &s);
+    void select(const QList<ElementRef> &refs);
+    void selectBand(int band);
+    bool isSelected(ElementRef r) const { return m_sel.elements.contains(r); }
+
+    // Every change goes through here: a copy of the layout is changed and
+    // pushed as one undo step. `change` returns false to abandon.
+    using Change = std::function<bool(rpt::Report &, Selection &)>;
+    bool apply(const QString &what, const Change &change);
+
+    // Mouse drags change the layout live and become one step when done.
+    void beginLive();
+    void live(const Change &change);
+    void endLive(const QString &what); // no step when nothing changed
+    void cancelLive();
+    bool inLive() const { return m_liveActive; }
+
+    // Editing operations on the selection.
+    bool moveSelection(double dx, double dy, const QString &what = tr("Mover"));
+    bool resizeSelection(double dw, double dh);
+    bool setRect(ElementRef r, const QRectF &rect);
+    bool deleteSelection(const QString &what = tr("Excluir"));
+    QString copySelection() const;              // the elements as layout text
+    bool paste(const QString &text, int band);  // selects the pasted elements
+    bool alignSelection(AlignOp op);
+    ElementRef addElement(int band, rpt::Element e); // unique name, selected
+    bool setBandHeight(int band, double height);
+
+    QString uniqueName(const QString &base) const;
+    static rpt::Element defaultElement(rpt::ElementType type);
+
+    // Fields the elements name that the data do not have.
+    void setCatalog(const FieldCatalog &c);
+    const FieldCatalog &catalog() const { return m_catalog; }
+    // The pipeline a data-aware element reads (its own, else the report's).
+    QString pipelineOf(const rpt::Element &e) const;
+    bool missingField(const rpt::Element &e) const;
+    QList<ElementRef> missingFieldElements() const;
+
+    // Undo steps restore the layout wholesale.
+    void restore(const rpt::Report &layout, const Selection &sel);
+
+signals:
+    void changed();           // layout contents
+    void selectionChanged();
+
+private:
+    void rebind();
+    void clampSelection(Selection &s) const;
+
+    rpt::Report m_report;
+    std::vector<rpt::Band *> m_bands;
+    Selection m_sel;
+    QUndoStack m_undo;
+    FieldCatalog m_catalog;
+    bool m_liveActive = false;
+    rpt::Report m_liveBefore;
+    Selection m_liveSelBefore;
+};
+
+}
