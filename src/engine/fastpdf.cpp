@@ -6,7 +6,6 @@
 #include "fastpdf.h"
 #include "fontmap.h"
 #include <QHash>
-#include <QMutex>
 #include <QRawFont>
 #include <QtEndian>
 #include <charconv>
@@ -79,16 +78,85 @@ QByteArray deflate(const QByteArray &data)
     return z.mid(4); // qCompress prefixes the length; the rest is a zlib stream
 }
 
-// The face's tables put back together as a TrueType file for FontFile2.
-QByteArray sfnt(const QRawFont &rf)
+quint16 be16(const QByteArray &d, qsizetype at) { return at + 2 <= d.size() ? qFromBigEndian<quint16>(d.constData() + at) : 0; }
+quint32 be32(const QByteArray &d, qsizetype at) { return at + 4 <= d.size() ? qFromBigEndian<quint32>(d.constData() + at) : 0; }
+
+// The face put back together as a TrueType file for FontFile2, keeping only
+// the outlines of the glyphs used (and the parts of composite ones). Glyph
+// numbers stay as they are, so the CIDs need no remapping.
+QByteArray subsetSfnt(const QRawFont &rf, const std::map<quint32, QChar> &used)
 {
-    static const char *const tags[] = {"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post", "prep"};
-    QList<QPair<QByteArray, QByteArray>> tables;
-    for (const char *t : tags) {
-        const QByteArray data = rf.fontTable(t);
-        if (!data.isEmpty())
-            tables.append({QByteArray(t), data});
+    QByteArray head = rf.fontTable("head");
+    const QByteArray maxp = rf.fontTable("maxp");
+    const QByteArray loca = rf.fontTable("loca");
+    const QByteArray glyf = rf.fontTable("glyf");
+    const int numGlyphs = be16(maxp, 4);
+    const bool longLoca = be16(head, 50) == 1;
+    auto offset = [&](int g) -> quint32 { return longLoca ? be32(loca, 4 * g) : 2u * be16(loca, 2 * g); };
+    std::vector<char> keep(size_t(std::max(numGlyphs, 1)), 0);
+    std::vector<int> todo{0};
+    for (const auto &kv : used)
+        if (int(kv.first) < numGlyphs)
+            todo.push_back(int(kv.first));
+    while (!todo.empty()) {
+        const int g = todo.back();
+        todo.pop_back();
+        if (g < 0 || g >= numGlyphs || keep[size_t(g)])
+            continue;
+        keep[size_t(g)] = 1;
+        const quint32 start = offset(g), end = offset(g + 1);
+        if (end <= start + 10 || end > quint32(glyf.size()))
+            continue;
+        if (qint16(be16(glyf, start)) >= 0)
+            continue;
+        // Composite: follow its components.
+        qsizetype pos = start + 10;
+        for (;;) {
+            const quint16 flags = be16(glyf, pos);
+            todo.push_back(be16(glyf, pos + 2));
+            pos += 4 + ((flags & 0x1) ? 4 : 2);
+            if (flags & 0x8) pos += 2;
+            else if (flags & 0x40) pos += 4;
+            else if (flags & 0x80) pos += 8;
+            if (!(flags & 0x20) || pos >= qsizetype(end))
+                break;
+        }
     }
+    QByteArray newGlyf, newLoca;
+    auto put32 = [](QByteArray &b, quint32 v) { char c[4]; qToBigEndian(v, c); b.append(c, 4); };
+    for (int g = 0; g < numGlyphs; ++g) {
+        put32(newLoca, quint32(newGlyf.size()));
+        if (!keep[size_t(g)])
+            continue;
+        const quint32 start = offset(g), end = offset(g + 1);
+        if (end > start && end <= quint32(glyf.size()))
+            newGlyf.append(glyf.constData() + start, end - start);
+        while (newGlyf.size() % 4)
+            newGlyf.append('\0');
+    }
+    put32(newLoca, quint32(newGlyf.size()));
+    if (head.size() >= 54) {
+        char one[2];
+        qToBigEndian<quint16>(1, one); // long offsets
+        head[50] = one[0];
+        head[51] = one[1];
+        head[8] = head[9] = head[10] = head[11] = 0; // checksum adjustment: not needed here
+    }
+    QList<QPair<QByteArray, QByteArray>> tables;
+    auto add = [&](const char *tag, const QByteArray &data) {
+        if (!data.isEmpty())
+            tables.append({QByteArray(tag), data});
+    };
+    // Sorted by tag, as the format wants.
+    add("cvt ", rf.fontTable("cvt "));
+    add("fpgm", rf.fontTable("fpgm"));
+    add("glyf", newGlyf);
+    add("head", head);
+    add("hhea", rf.fontTable("hhea"));
+    add("hmtx", rf.fontTable("hmtx"));
+    add("loca", newLoca);
+    add("maxp", maxp);
+    add("prep", rf.fontTable("prep"));
     const quint16 n = quint16(tables.size());
     quint16 pow2 = 1, log2 = 0;
     while (pow2 * 2 <= n) {
@@ -96,26 +164,26 @@ QByteArray sfnt(const QRawFont &rf)
         ++log2;
     }
     QByteArray out;
-    auto u16 = [&](quint16 v) { char b[2]; qToBigEndian(v, b); out.append(b, 2); };
-    auto u32 = [&](quint32 v) { char b[4]; qToBigEndian(v, b); out.append(b, 4); };
+    auto u16 = [&](quint16 v) { char b2[2]; qToBigEndian(v, b2); out.append(b2, 2); };
+    auto u32 = [&](quint32 v) { char b4[4]; qToBigEndian(v, b4); out.append(b4, 4); };
     u32(0x00010000);
     u16(n);
     u16(quint16(pow2 * 16));
     u16(log2);
     u16(quint16(n * 16 - pow2 * 16));
-    quint32 offset = 12 + 16 * n;
+    quint32 off = 12 + 16 * n;
     for (const auto &[tag, data] : tables) {
-        quint32 sum = 0;
         QByteArray padded = data;
         while (padded.size() % 4)
             padded.append('\0');
+        quint32 sum = 0;
         for (qsizetype i = 0; i < padded.size(); i += 4)
             sum += qFromBigEndian<quint32>(padded.constData() + i);
         out.append(tag);
         u32(sum);
-        u32(offset);
+        u32(off);
         u32(quint32(data.size()));
-        offset += quint32(padded.size());
+        off += quint32(padded.size());
     }
     for (const auto &[tag, data] : tables) {
         out.append(data);
@@ -123,22 +191,6 @@ QByteArray sfnt(const QRawFont &rf)
             out.append('\0');
     }
     return out;
-}
-
-// Compressed font programs are kept for the life of the program: a package
-// of reports embeds the same few faces many times.
-QByteArray fontProgram(const QByteArray &key, const QRawFont &rf, qsizetype *length1)
-{
-    static QMutex lock;
-    static QHash<QByteArray, QPair<QByteArray, qsizetype>> cache;
-    QMutexLocker g(&lock);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        const QByteArray file = sfnt(rf);
-        it = cache.insert(key, {deflate(file), file.size()});
-    }
-    *length1 = it->second;
-    return it->first;
 }
 
 class Writer {
@@ -380,9 +432,8 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         num(w.out, f.ascent * 0.75);
         w.out += QByteArray(" /StemV ") + (f.bold ? "120" : "80") + " /FontFile2 " + QByteArray::number(file) + " 0 R >>\n";
         w.end();
-        qsizetype length1 = 0;
-        const QByteArray program = fontProgram(f.name, f.raw, &length1);
-        w.stream(file, "/Length1 " + QByteArray::number(length1) + " /Filter /FlateDecode", program);
+        const QByteArray font = subsetSfnt(f.raw, f.used);
+        w.stream(file, "/Length1 " + QByteArray::number(font.size()) + " /Filter /FlateDecode", deflate(font));
         QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                           "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
