@@ -571,6 +571,7 @@ void Inspector::refresh()
             }
         }
     }
+    form->invalidate(); // hidden rows give their room back at once
     m_updating = false;
 }
 

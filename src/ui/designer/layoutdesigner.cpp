@@ -226,7 +226,7 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     m_split->setStretchFactor(2, 0);
-    m_split->setSizes({200, 800, 300});
+    m_split->setSizes({170, 850, 340});
     m_tabs->addTab(designTab, tr("Projeto"));
 
     // Preview tab.
