@@ -317,3 +317,31 @@ TEST(AnexoXIIFigures, FundLinkHeaderLines)
             EXPECT_FALSE(page.contains(t)) << t.toStdString();
     }
 }
+
+// The one reading of the journal gives what the line statements give, line by line.
+TEST(AnexoXIIFigures, OnePassEqualsTheLineStatements)
+{
+    for (int month = 1; month <= 12; ++month) {
+        for (const Selection &s : {Selection{}, Selection{"3", "", ""}, Selection{"", "001", "001"}}) {
+            SCOPED_TRACE(month);
+            ReportContext ctx = annexctx::onFixture(month, s);
+            const anexo_xii::Lados fast = anexo_xii::calcular(ctx, anexo_xii::Leitura::UmaPassagem);
+            const anexo_xii::Lados ref = anexo_xii::calcular(ctx, anexo_xii::Leitura::PorLinha);
+            for (auto [a, b] : {std::pair{fast.receita.get(), ref.receita.get()}, std::pair{fast.despesa.get(), ref.despesa.get()}}) {
+                ASSERT_EQ(a->rowCount(), b->rowCount());
+                for (int r = 0; r < a->rowCount(); ++r)
+                    for (const char *f : {"balco", "Valor1", "Valor2", "Valor3"})
+                        EXPECT_EQ(a->text(r, f), b->text(r, f)) << f << ' ' << b->text(r, "balco").toStdString();
+            }
+        }
+    }
+}
+
+TEST(AnexoXIISql, JournalReadOnce)
+{
+    const ReportContext ctx = annexctx::offline(3, {"1", "", ""});
+    EXPECT_EQ(anexo_xii::journalSumsSql(ctx, QDate(2017, 3, 31)),
+              "select balco, case when datae<='03/31/2017' then 1 else 0 end as NOPERIODO, case when ie is null then 0 when ie=36 "
+              "then 36 when ie in (1,2,3) then 1 else 9 end as TIPO, case when credi is null or credi=0 then 1 else 0 end as "
+              "SEMCREDITO, sum(debit) as DEB, sum(credi) as CRE from CONDIA where 1=1 AND CONDIA.EMPRESA ='1'  group by 1, 2, 3, 4");
+}

@@ -6,6 +6,7 @@
 #include "framework/headers.h"
 #include "numutil.h"
 #include "signatories.h"
+#include <functional>
 
 namespace anexo_xii {
 
@@ -15,6 +16,10 @@ const QString kAmountMask = QStringLiteral("#,0.00;-#,0.00");
 const QString kTotalMask = QStringLiteral("#,0.00;-#0,0.00");
 const char *const kValores[] = {"Valor1", "Valor2", "Valor3"};
 
+// The suite also runs its sum query for a few caption-only lines with an
+// empty account code ("(Contrapartida)", "Exatores"...). They can only be
+// zero, and the zero rule drops them, while "balco like ''" reads the whole
+// journal: they are left out.
 std::vector<Linha> receita()
 {
     std::vector<Linha> l = {
@@ -38,21 +43,14 @@ std::vector<Linha> receita()
          "like '244%' or balco like '234%",
          "24", "EXTRA-ORÇAMENTÁRIA"},
         {"241%", "241", " Restos a Pagar"},
-        // Caption-only lines: they query "balco like ''" and print only when
-        // the journal holds entries without an account code.
-        {"", "", "  (Contrapartida de despesa"},
-        {"", "", "     a pagar)"},
         {"242%", "242", " Empenhos a Pagar"},
-        {"", "", "  (Contrapartida)"},
         {"243%' or balco like '233%", "243", " Depósitos"},
         {"244%' or balco like '234%", "244", " Outras Operações"},
-        {"", "", ""},
         {"25%", "25", "SALDO DO EXERCICIO ANTERIOR"},
         {"251%", "251", " Disponível"},
         {"251101", "251101", "  Caixa"},
         {"251102' or balco like '251103' or balco like '251104", "251102", "  Bancos e Correspondentes"},
         {"251105", "251105", "  Vinculado do C/C Bancárias"},
-        {"", "", "  Exatores"},
     };
     return l;
 }
@@ -76,18 +74,14 @@ std::vector<Linha> despesa()
         {"2114%", "2112", "Transf. Contribuição Patronal"},
         {"23%", "23", "EXTRA-ORÇAMENTÁRIA"},
         {"231%", "231", " Restos a Pagar"},
-        {"", "", "  (Pagamento no Exercício)"},
         {"232%", "232", " Empenhos a Pagar"},
-        {"", "", "  (Pagamento)"},
         {"233%' or balco like '243%", "233", " Depósitos"},
         {"234%' or balco like '244%", "234", " Outras Operações"},
-        {"", "", ""},
         {"25%", "25", "SALDO PARA O EXERCICIO SEGUINTE"},
         {"251%", "251", " Disponível"},
         {"251101", "251101", "  Caixa"},
         {"251102' or balco like '251103' or balco like '251104", "251102", "  Bancos e Correspondentes"},
         {"251105", "251105", "  Vinculado em C/C Bancárias"},
-        {"", "", "  Exatores"},
     };
     l.insert(l.end(), rest.begin(), rest.end());
     return l;
@@ -108,11 +102,8 @@ bool zeroAt2(const QVariant &v) { return Arredonda(values::toDouble(v), 2) == 0.
 
 // `Incluir_Conta`: one line from its journal sums; lines that are zero in the
 // three columns are left out, except the extra-budget headings.
-void incluirConta(const ReportContext &ctx, const Linha &l, const QDate &fim, Dataset &atualiza, Lado lado)
+void incluirConta(const Linha &l, const Decimal &deb, const Decimal &cre, Dataset &atualiza)
 {
-    const Dataset q = ctx.db->query(incluirContaSql(ctx, l.filtro, l.codigo, fim, lado), {}, QStringLiteral("Query1"));
-    const Decimal deb = q.isEmpty() ? Decimal(0, 2) : values::toDecimal(q.value(0, 0));
-    const Decimal cre = q.isEmpty() ? Decimal(0, 2) : values::toDecimal(q.value(0, 1));
     const Valor v = valorDaConta(l.codigo, deb, cre);
     Dataset::Row row(5);
     row[0] = l.codigo;
@@ -122,6 +113,13 @@ void incluirConta(const ReportContext &ctx, const Linha &l, const QDate &fim, Da
     if (!heading && zeroAt2(row[2]) && zeroAt2(row[3]) && zeroAt2(row[4]))
         return;
     atualiza.appendRow(std::move(row));
+}
+
+// One pattern of a line's filter, as LIKE reads it here: a prefix before a
+// final '%', or the whole code.
+bool matches(const QString &balco, const QString &pattern)
+{
+    return pattern.endsWith(u'%') ? balco.startsWith(pattern.chopped(1)) : balco == pattern;
 }
 
 // The heading's `Valor3` takes the sum of its printed sub-lines' `Valor2`.
@@ -213,16 +211,85 @@ Valor valorDaConta(const QString &codigo, const Decimal &deb, const Decimal &cre
     return v;
 }
 
-Lados calcular(const ReportContext &ctx)
+QString journalSumsSql(const ReportContext &ctx, const QDate &fim)
+{
+    return QStringLiteral("select balco, case when datae<='") + sql::dateMDY(fim) +
+           QStringLiteral("' then 1 else 0 end as NOPERIODO, case when ie is null then 0 when ie=36 then 36 when ie in (1,2,3) "
+                          "then 1 else 9 end as TIPO, case when credi is null or credi=0 then 1 else 0 end as SEMCREDITO, "
+                          "sum(debit) as DEB, sum(credi) as CRE from CONDIA where 1=1") +
+           filterTail(ctx) + QStringLiteral(" group by 1, 2, 3, 4");
+}
+
+JournalSums::JournalSums(const ReportContext &ctx, const QDate &fim)
+{
+    const Dataset ds = ctx.db->query(journalSumsSql(ctx, fim), {}, QStringLiteral("Query1"));
+    m_rows.reserve(size_t(ds.rowCount()));
+    for (int r = 0; r < ds.rowCount(); ++r)
+        m_rows.push_back({ds.text(r, QStringLiteral("BALCO")), ds.value(r, 1).toInt() == 1, ds.value(r, 2).toInt(),
+                          ds.value(r, 3).toInt() == 1, values::toDecimal(ds.value(r, 4)), values::toDecimal(ds.value(r, 5))});
+}
+
+std::pair<Decimal, Decimal> JournalSums::sums(const QString &filtro, const QString &codigo, Lado lado) const
+{
+    // The receipts' extra-budget heading tests deposits only where nothing was credited.
+    static const QString kDeposits = QStringLiteral("((balco like '243%' or balco like '233%') and (credi is null or credi=0))");
+    QString f = filtro;
+    const bool heading24 = f.contains(kDeposits);
+    f.remove(QStringLiteral(" or ") + kDeposits);
+    const QStringList patterns = f.split(QStringLiteral("' or balco like '"));
+    const bool saldo = codigo.startsWith(QLatin1String("25"));
+    Decimal deb(0, 2), cre(0, 2);
+    for (const Row &r : m_rows) {
+        // The conditions of the line's own statement (see incluirContaSql).
+        if (!saldo && !(r.noPeriodo && (r.tipo == 1 || r.tipo == 9)))
+            continue;
+        if (saldo && lado == Lado::Receita && r.tipo != 1)
+            continue;
+        if (saldo && lado == Lado::Despesa && !r.noPeriodo)
+            continue;
+        bool hit = false;
+        for (const QString &p : patterns)
+            hit = hit || matches(r.balco, p);
+        if (!hit && heading24 && r.semCredito)
+            hit = matches(r.balco, QStringLiteral("243%")) || matches(r.balco, QStringLiteral("233%"));
+        if (!hit)
+            continue;
+        deb += r.deb;
+        cre += r.cre;
+    }
+    return {deb, cre};
+}
+
+Lados calcular(const ReportContext &ctx, Leitura leitura)
 {
     const QDate fim = fimDoMes(ctx);
+    std::function<std::pair<Decimal, Decimal>(const Linha &, Lado)> somas;
+    std::unique_ptr<JournalSums> journal;
+    if (leitura == Leitura::UmaPassagem) {
+        // One read of the journal for every line: the line statements each
+        // read their part of it, which on a year of a large municipality
+        // costs seconds per side.
+        journal = std::make_unique<JournalSums>(ctx, fim);
+        somas = [&](const Linha &l, Lado lado) { return journal->sums(l.filtro, l.codigo, lado); };
+    } else {
+        somas = [&](const Linha &l, Lado lado) {
+            const Dataset q = ctx.db->query(incluirContaSql(ctx, l.filtro, l.codigo, fim, lado), {}, QStringLiteral("Query1"));
+            const Decimal deb = q.isEmpty() ? Decimal(0, 2) : values::toDecimal(q.value(0, 0));
+            const Decimal cre = q.isEmpty() ? Decimal(0, 2) : values::toDecimal(q.value(0, 1));
+            return std::pair{deb, cre};
+        };
+    }
     Lados out;
     out.receita = newSide(QStringLiteral("qrReceita"));
-    for (const Linha &l : linhasReceita())
-        incluirConta(ctx, l, fim, *out.receita, Lado::Receita);
+    for (const Linha &l : linhasReceita()) {
+        const auto [deb, cre] = somas(l, Lado::Receita);
+        incluirConta(l, deb, cre, *out.receita);
+    }
     out.despesa = newSide(QStringLiteral("qrDespesa"));
-    for (const Linha &l : linhasDespesa())
-        incluirConta(ctx, l, fim, *out.despesa, Lado::Despesa);
+    for (const Linha &l : linhasDespesa()) {
+        const auto [deb, cre] = somas(l, Lado::Despesa);
+        incluirConta(l, deb, cre, *out.despesa);
+    }
     extraTotal(*out.receita, QStringLiteral("24"), {"241", "242", "243", "244"});
     extraTotal(*out.despesa, QStringLiteral("23"), {"231", "232", "233", "234"});
     // Only the two-character lines carry a Valor3: the side's totals.

@@ -48,7 +48,31 @@ struct Lados {
     Decimal totalReceita;
     Decimal totalDespesa;
 };
-Lados calcular(const ReportContext &ctx);
+// Leitura::PorLinha sends each line's own statement (incluirContaSql);
+// Leitura::UmaPassagem reads the journal once, grouped by account and by the
+// conditions those statements test, and sums each line from that: the same
+// figures, one statement.
+enum class Leitura { UmaPassagem, PorLinha };
+Lados calcular(const ReportContext &ctx, Leitura leitura = Leitura::UmaPassagem);
+
+// The journal grouped for the one-pass reading.
+QString journalSumsSql(const ReportContext &ctx, const QDate &fim);
+class JournalSums {
+public:
+    JournalSums(const ReportContext &ctx, const QDate &fim);
+    // Debits and credits of a line, as its own statement would sum them.
+    std::pair<Decimal, Decimal> sums(const QString &filtro, const QString &codigo, Lado lado) const;
+
+private:
+    struct Row {
+        QString balco;
+        bool noPeriodo = false; // datae up to the month's end
+        int tipo = 0;           // entry kind: 0 null, 1 opening (1, 2, 3), 36 closing, 9 other
+        bool semCredito = false;
+        Decimal deb, cre;
+    };
+    std::vector<Row> m_rows;
+};
 
 class Module : public reports::ReportModule {
 public:
