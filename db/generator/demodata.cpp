@@ -1159,7 +1159,8 @@ void Generator::restos()
             if (fate == 0) {
                 const QDate c = day(3 + rnd(8));
                 newCommitment(f, c, "OR", -v, codif, pk, pk, nempg, QStringLiteral("Cancelamento de restos a pagar"), false);
-                row[dAnula] = money(v);
+                // newCommitment may have grown the table: find the row again.
+                m_tables["DESPES"].rows[m_rowOf.value(pk)][dAnula] = money(v);
                 entry(c, 38, emp, f.vg, f.vc, QStringLiteral("Cancelamento de restos a pagar - empenho %1").arg(nempg),
                       {{f.balco, v, 0, {}}, {"392101", 0, v, {}}});
                 if (processed)
