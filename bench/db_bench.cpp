@@ -1,6 +1,6 @@
 // Generates a demo database and times it, then runs every quoted report
 // statement on it and prints the slowest ten.
-//   db_bench [small|medium|large] [folder] [--keep] [--no-statements] [--reuse]
+//   db_bench [small|medium|large] [folder] [--keep] [--no-statements] [--reuse] [--year Y] [--seed N]
 // --reuse times the statements on a database the folder already holds.
 #include "db/generator/demodb.h"
 #include "errors.h"
@@ -21,23 +21,35 @@ int main(int argc, char **argv)
     const bool keep = args.removeAll("--keep") > 0;
     const bool statements = args.removeAll("--no-statements") == 0;
     const bool reuse = args.removeAll("--reuse") > 0;
+    auto take = [&](const QString &name, int def) {
+        const int at = args.indexOf(name);
+        if (at < 0)
+            return def;
+        const int v = args.value(at + 1).toInt();
+        args.remove(at, 2);
+        return v;
+    };
+    const int year = take("--year", 2017);
+    const quint32 seed = static_cast<quint32>(take("--seed", 20170101));
     const int printAt = args.indexOf("--print");
     if (printAt >= 0) { // the SQL text of one statement, for the database's own tools
         for (const quoted::Statement &s : quoted::statements())
             if (s.id == args.value(printAt + 1))
-                std::printf("%s;\n", qPrintable(s.build(quoted::Period::month(2017, 3), {})));
+                std::printf("%s;\n", qPrintable(s.build(quoted::Period::month(year, 3), {})));
         return 0;
     }
     const QString size = args.value(0, "large");
     QTemporaryDir tmp;
     const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
-    const QString path = QDir(folder).filePath(QStringLiteral("VAXO2017_%1.FDB").arg(size));
+    const QString path = QDir(folder).filePath(QStringLiteral("VAXO%1_%2.FDB").arg(year).arg(size));
     tmp.setAutoRemove(!keep);
 
     ConnectionParams c;
     c.user = "SYSDBA";
     DemoOptions o;
     o.size = size;
+    o.year = year;
+    o.seed = seed;
     o.overwrite = true;
     QElapsedTimer t;
     t.start();
@@ -75,7 +87,7 @@ int main(int argc, char **argv)
     std::vector<Timing> times;
     for (const quoted::Statement &s : quoted::statements()) {
         for (const quoted::Filters &f : {quoted::Filters{}, quoted::Filters{"1", "001", "001"}}) {
-            const QString sql = s.build(quoted::Period::month(2017, 3), f);
+            const QString sql = s.build(quoted::Period::month(year, 3), f);
             QElapsedTimer q;
             q.start();
             int rows = -1;
