@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -453,6 +454,20 @@ TEST_F(Fixture, SelectionAlignClipboardAndBandsWorkTogether)
     drag(canvas, QPoint(200, bar), QPoint(200, bar + int(std::lround(10 * canvas->pxPerMm()))));
     EXPECT_DOUBLE_EQ(doc->band(detail).height, 15);
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(w, "spnAlturaBanda")->value(), 15);
+
+    // Typing a memo's text is one undo step, not one per key.
+    child<QAction>(w, "palMemo")->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      QPoint(designer::BandCanvas::kGutter + int(120 * canvas->pxPerMm()), canvas->bandTop(summary) + 5));
+    ASSERT_EQ(doc->selection().elements.size(), 1);
+    EXPECT_EQ(doc->element(doc->selection().elements.first())->type, rpt::ElementType::Memo);
+    const int steps = doc->undoStack()->count();
+    auto *memo = child<QPlainTextEdit>(w, "edtTextoLongo");
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, QStringLiteral("Observacoes gerais"));
+    EXPECT_EQ(doc->undoStack()->count(), steps + 1);
+    EXPECT_EQ(doc->element(doc->selection().elements.first())->text, "Observacoes gerais");
 }
 
 TEST_F(Fixture, AlterarLayoutOpensTheDesignerAndHidesFileAndHelpMenusForLaterOpenings)

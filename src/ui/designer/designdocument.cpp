@@ -23,10 +23,20 @@ namespace {
 class Snapshot : public QUndoCommand {
 public:
     Snapshot(DesignDocument *doc, const QString &text, rpt::Report before, Selection selBefore, rpt::Report after,
-             Selection selAfter)
+             Selection selAfter, int mergeId = -1)
         : QUndoCommand(text), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)),
-          m_selBefore(std::move(selBefore)), m_selAfter(std::move(selAfter))
+          m_selBefore(std::move(selBefore)), m_selAfter(std::move(selAfter)), m_id(mergeId)
     {
+    }
+    int id() const override { return m_id; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *o = static_cast<const Snapshot *>(other);
+        if (o->m_selBefore != m_selAfter)
+            return false;
+        m_after = o->m_after;
+        m_selAfter = o->m_selAfter;
+        return true;
     }
     void undo() override { m_doc->restore(m_before, m_selBefore); }
     void redo() override
@@ -42,6 +52,7 @@ private:
     DesignDocument *m_doc;
     rpt::Report m_before, m_after;
     Selection m_selBefore, m_selAfter;
+    int m_id;
     bool m_first = true;
 };
 
@@ -164,7 +175,7 @@ void DesignDocument::restore(const rpt::Report &layout, const Selection &sel)
     emit selectionChanged();
 }
 
-bool DesignDocument::apply(const QString &what, const Change &change)
+bool DesignDocument::apply(const QString &what, const Change &change, int mergeId)
 {
     if (m_liveActive)
         endLive(tr("Mover"));
@@ -179,7 +190,7 @@ bool DesignDocument::apply(const QString &what, const Change &change)
     rpt::Report before = m_report;
     const Selection selBefore = m_sel;
     restore(after, selAfter);
-    m_undo.push(new Snapshot(this, what, std::move(before), selBefore, m_report, m_sel));
+    m_undo.push(new Snapshot(this, what, std::move(before), selBefore, m_report, m_sel, mergeId));
     return true;
 }
 

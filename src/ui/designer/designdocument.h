@@ -67,7 +67,9 @@ public:
     // Every change goes through here: a copy of the layout is changed and
     // pushed as one undo step. `change` returns false to abandon.
     using Change = std::function<bool(rpt::Report &, Selection &)>;
-    bool apply(const QString &what, const Change &change);
+    // Steps with the same mergeId on the same selection join into one
+    // (typing in a text box is one step, not one per key).
+    bool apply(const QString &what, const Change &change, int mergeId = -1);
 
     // Mouse drags change the layout live and become one step when done.
     void beginLive();

@@ -260,10 +260,13 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
     });
     connect(m_longText, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = m_longText->toPlainText();
-        applyElements(tr("Texto"), [t](rpt::Element &e) {
-            if (hasText(e.type))
-                e.text = t;
-        });
+        applyElements(
+            tr("Texto"),
+            [t](rpt::Element &e) {
+                if (hasText(e.type))
+                    e.text = t;
+            },
+            1);
     });
     connect(m_pipeline, &QComboBox::activated, this, [this] {
         const QString p = m_pipeline->currentText().trimmed();
@@ -430,7 +433,7 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
     refresh();
 }
 
-void Inspector::applyElements(const QString &what, const ElementEdit &edit)
+void Inspector::applyElements(const QString &what, const ElementEdit &edit, int mergeId)
 {
     if (m_updating || m_doc->selection().elements.isEmpty())
         return;
@@ -439,7 +442,7 @@ void Inspector::applyElements(const QString &what, const ElementEdit &edit)
         for (const ElementRef &ref : s.elements)
             edit(bands[size_t(ref.band)]->elements[size_t(ref.index)]);
         return true;
-    });
+    }, mergeId);
 }
 
 void Inspector::applyBand(const QString &what, const std::function<void(rpt::Band &, rpt::Group *)> &edit)
@@ -481,7 +484,12 @@ void Inspector::refresh()
     m_updating = true;
     const Selection &sel = m_doc->selection();
     auto *form = static_cast<QFormLayout *>(static_cast<QScrollArea *>(m_stack->widget(0))->widget()->layout());
-    auto showRow = [form](QWidget *w, bool on) { form->setRowVisible(w, on); };
+    auto showRow = [form](QWidget *w, bool on) {
+        form->setRowVisible(w, on);
+        w->setVisible(on);
+        if (QWidget *label = form->labelForField(w))
+            label->setVisible(on);
+    };
     if (!sel.elements.isEmpty()) {
         m_stack->setCurrentIndex(0);
         const rpt::Element &e = *m_doc->element(sel.elements.first());

@@ -27,7 +27,7 @@ public:
 
 private:
     using ElementEdit = std::function<void(rpt::Element &)>;
-    void applyElements(const QString &what, const ElementEdit &edit);
+    void applyElements(const QString &what, const ElementEdit &edit, int mergeId = -1);
     void applyBand(const QString &what, const std::function<void(rpt::Band &, rpt::Group *)> &edit);
     void fillFields(const QString &pipeline);
     QDoubleSpinBox *mmSpin(const QString &name);
