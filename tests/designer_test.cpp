@@ -236,7 +236,11 @@ TEST_F(Fixture, UserEditsTheBuiltInLayoutSavesItAndThePrintShowsTheChanges)
     w.tabs()->setCurrentIndex(1);
     EXPECT_FALSE(w.previewMessage()->isVisible()) << w.previewMessage()->text().toStdString();
     EXPECT_TRUE(w.preview()->document().allTexts().contains("TITULO ALTERADO"));
-    w.tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(w.grab().save(QDir::temp().filePath(QStringLiteral("tcecv_designer_preview.png"))));
+    w.preview()->reject(); // its close button goes back to the design, the preview stays usable
+    EXPECT_EQ(w.tabs()->currentIndex(), 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.preview()->isHidden());
 
     // Screenshot for a look by eye.
     doc->select({tit});

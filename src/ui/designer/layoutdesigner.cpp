@@ -242,6 +242,11 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     m_preview = new PreviewWindow(previewTab);
     m_preview->setWindowFlags(Qt::Widget);
     pl->addWidget(m_preview, 1);
+    // Its "Fechar" (or Esc) closes the preview, not the designer: back to the design.
+    connect(m_preview, &QDialog::finished, this, [this] {
+        m_preview->show();
+        m_tabs->setCurrentIndex(0);
+    });
     m_tabs->addTab(previewTab, tr("Visualizar"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 1)
