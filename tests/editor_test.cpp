@@ -1,3 +1,4 @@
+#include "designer/layoutdesigner.h"
 #include "engine/rtf/defaultmodel.h"
 #include "layout.h"
 #include "pagemodel.h"
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -573,6 +575,30 @@ TEST_F(EditorPrintTest, LayoutFlowsOnTQ4)
         EXPECT_TRUE(ed.isVisible());
         ed.close();
     }
+}
+
+TEST_F(EditorPrintTest, AlterarLayoutOpensTheDesignerOnTheEditorsLayout)
+{
+    ReportContext ctx;
+    TfrmEditor ed;
+    ed.context = &ctx;
+    ed.rtmFolder = rtm;
+    ed.loadFile(model);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<designer::DesignerWindow *>(w); d && d->isVisible()) {
+                opened = d->windowTitle();
+                d->close();
+            }
+    });
+    ed.AlterarLayout1Click();
+    EXPECT_FALSE(opened.isNull());
+    // Closed without changes: the built-in layout still prints.
+    ed.BitImprimir2->click();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed[0].texts(0).contains(QStringLiteral("Demonstrativo Nº 04")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(rtm).filePath(QStringLiteral("TQ4.RTM"))));
 }
 
 // A picture of the editor with the model loaded, for a person to look at.

@@ -2,6 +2,7 @@
 #include "config.h"
 #include "editorprint.h"
 #include "errormessages.h"
+#include "designer/layoutdesigner.h"
 #include "preview/previewwindow.h"
 #include "reportcontext.h"
 #include "template.h"
@@ -603,12 +604,21 @@ void TfrmEditor::Imprimir()
 void TfrmEditor::AlterarLayout1Click()
 {
     const QString path = templatePath();
-    rpt::Report layout = QFileInfo::exists(path) ? rpt::templates::load(path) : EditorPrintModule().builtInLayout();
-    if (designerFunction())
+    if (QFileInfo::exists(path))
+        m_heldLayout = rpt::templates::load(path);
+    rpt::Report layout = m_heldLayout ? *m_heldLayout : EditorPrintModule().builtInLayout();
+    if (designerFunction()) {
         designerFunction()(layout, path, this);
-    else
-        Messages::info(this, QStringLiteral("O editor de layout ainda não está disponível nesta versão."));
-    m_heldLayout = layout;
+        m_heldLayout = layout;
+        return;
+    }
+    EditorPrintModule module(FILEARQUIVO);
+    ReportContext none;
+    const designer::DesignResult res =
+        designer::Layout::execute(this, {&module, context ? context : &none, 0, path, layout});
+    // The window keeps what the designer closed with, saved or not.
+    if (res.changed || res.saved)
+        m_heldLayout = res.layout;
 }
 
 void TfrmEditor::RestaurarLayoutPadro1Click()

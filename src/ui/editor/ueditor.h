@@ -93,7 +93,8 @@ public:
     // Where printed pages go (default: the print preview). Tests replace it.
     using PreviewFunction = std::function<void(rpt::Report &report, QWidget *parent)>;
     static void setPreviewFunction(PreviewFunction fn);
-    // The layout "Alterar Layout" opens the designer on; the default opens none.
+    // Replaces the layout designer of "Alterar Layout" (tests): edits the
+    // layout it is given, which the window then prints.
     using DesignerFunction = std::function<void(rpt::Report &layout, const QString &templatePath, QWidget *parent)>;
     static void setDesignerFunction(DesignerFunction fn);
 
