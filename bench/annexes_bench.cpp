@@ -151,7 +151,10 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    // Anexo XII's statements one by one: where its time goes.
+    // Anexo XII's build reads the journal once; the table above times its line statements.
+    std::printf("Anexo XII one reading of the journal: %.0f ms\n",
+                timed(runs, [&] { anexo_xii::JournalSums(ctx, anexo_xii::fimDoMes(ctx)); }));
+    // Anexo XII's statements one by one: where their time goes.
     {
         const QDate fim = anexo_xii::fimDoMes(ctx);
         std::vector<std::pair<double, QString>> each;
