@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts or stops a Firebird server on loopback for the client/server tests,
 # and makes sure the program's database user exists.
-#   scripts/fbserver.sh start PORT USER PASSWORD   |   scripts/fbserver.sh stop
+#   scripts/fbserver.sh start PORT USER PASSWORD   |   scripts/fbserver.sh stop PORT
 set -e
 PIDFILE=/tmp/tcecv-fbserver.pid
 case "$1" in
@@ -20,6 +20,12 @@ start)
   done
   echo "fbserver: server did not start on port $PORT" >&2; exit 1 ;;
 stop)
+  # The server detaches from the shell that started it: find it by its command line.
+  PORT=${2:-3051}
   [ -f "$PIDFILE" ] && kill "$(cat "$PIDFILE")" 2>/dev/null || true
+  pkill -f "^/usr/sbin/firebird -p $PORT\$" 2>/dev/null || true
+  for i in $(seq 1 25); do pgrep -f "^/usr/sbin/firebird -p $PORT\$" >/dev/null || break; sleep 0.2; done
+  # It may ignore the polite request; the test databases are throw-away.
+  pkill -9 -f "^/usr/sbin/firebird -p $PORT\$" 2>/dev/null || true
   rm -f "$PIDFILE" ;;
 esac

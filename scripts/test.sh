@@ -7,6 +7,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export TCECV_FB_SERVER_PORT=3051
-./scripts/fbserver.sh start 3051 RUKJQOQ4 lumt
-trap './scripts/fbserver.sh stop' EXIT
-cd build && ctest --output-on-failure -j"$(nproc)"
+ROOT=$(pwd)
+"$ROOT/scripts/fbserver.sh" stop 3051
+"$ROOT/scripts/fbserver.sh" start 3051 RUKJQOQ4 lumt
+trap '"$ROOT/scripts/fbserver.sh" stop 3051' EXIT
+(cd build && ctest --output-on-failure -j"$(nproc)")
