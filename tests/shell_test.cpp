@@ -260,3 +260,26 @@ TEST(MainWindow, Screenshot)
     w.cboMesChange();
     w.grab().save(folder + "/principal.png");
 }
+
+#include "fixturedb.h"
+#include <QFileInfo>
+
+// "Salvar Todos em PDF": every monthly report of the month into a folder.
+TEST(MainWindow, SavesTheMonthAsPdfFiles)
+{
+    TestInstallation inst("2017");
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w;
+    w.show();
+    w.cboMes()->setCurrentIndex(2);
+    w.cboMesChange();
+    QTemporaryDir out;
+    w.salvarTodosEm(out.path());
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].icon, QMessageBox::Information) << rec.boxes[0].text.toStdString();
+    EXPECT_TRUE(rec.boxes[0].text.contains("ANEXO III: "));
+    EXPECT_TRUE(QFileInfo::exists(out.path() + "/ANEXO_III.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(out.path() + "/ANEXOS_MENSAIS_03_2017.pdf"));
+}

@@ -8,6 +8,8 @@
 #include "messages.h"
 #include "session.h"
 #include "waitwindows.h"
+#include "monthly/package.h"
+#include <QFileDialog>
 #include "windowregistry.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -285,7 +287,14 @@ void TFrmPrincipalCV::buildUi()
             m_Button1 = new QPushButton(QStringLiteral("&Imprimir Todos"), pg);
             m_Button1->setObjectName("Button1");
             connect(m_Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-            pl->addWidget(m_Button1, 0, Qt::AlignLeft);
+            m_btnSalvarTodos = new QPushButton(QStringLiteral("&Salvar Todos em PDF"), pg);
+            m_btnSalvarTodos->setObjectName("btnSalvarTodos");
+            connect(m_btnSalvarTodos, &QPushButton::clicked, this, [this] { btnSalvarTodosClick(); });
+            auto *row = new QHBoxLayout;
+            row->addWidget(m_Button1);
+            row->addWidget(m_btnSalvarTodos);
+            row->addStretch();
+            pl->addLayout(row);
         } else if (i == 1) {
             m_Button2 = new QPushButton(QStringLiteral("Imprimir Todos"), pg);
             m_Button2->setObjectName("Button2");
@@ -460,6 +469,32 @@ void TFrmPrincipalCV::Button1Click()
         w->setCurrentItem(w->topLevelItem(i));
         lstMensaisClick();
     }
+}
+
+void TFrmPrincipalCV::btnSalvarTodosClick()
+{
+    if (monthMissing())
+        return;
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Salvar Todos em PDF"));
+    if (!folder.isEmpty())
+        salvarTodosEm(folder);
+}
+
+void TFrmPrincipalCV::salvarTodosEm(const QString &folder)
+{
+    reopenCdsCargos();
+    WaitScope wait(this);
+    const auto result = reports::package::build(m_ctx, folder, Retorna_Diretorio(QStringLiteral("RTM")), m_ctx.progress);
+    wait.close();
+    QStringList lines;
+    for (const auto &part : result.parts)
+        lines << part.caption + (part.error.isEmpty() ? QStringLiteral(": %1 página(s)").arg(part.pages)
+                                                      : QStringLiteral(": ") + part.error);
+    if (!result.combinedPath.isEmpty())
+        lines << QString() << QString::fromUtf8("Arquivo único: ") + result.combinedPath;
+    Messages::show(this, {lines.join(u'\r'), QString::fromUtf8("Atenção"),
+                          result.ok() ? QMessageBox::Information : QMessageBox::Warning, QMessageBox::Ok,
+                          QMessageBox::NoButton});
 }
 
 void TFrmPrincipalCV::Button2Click()

@@ -46,6 +46,9 @@ public:
     void lstCalenClick();
     void Button1Click();
     void Button2Click();
+    // Saves every monthly report of the month as PDF files in a chosen folder.
+    void btnSalvarTodosClick();
+    void salvarTodosEm(const QString &folder);
     void SpeedButton4Click(); // "092005" / "Mensais"
     void SpeedButton1Click(); // "092005" / "Anuais"
     void SpeedButton5Click(); // "Antigo" / "Mensais"
@@ -95,5 +98,6 @@ private:
     QTreeWidget *m_lists[4] = {};
     QPushButton *m_Button1 = nullptr;
     QPushButton *m_Button2 = nullptr;
+    QPushButton *m_btnSalvarTodos = nullptr;
     QLabel *m_status[5] = {};
 };
