@@ -11,7 +11,7 @@ namespace rpt::fonts {
 
 // The installed family used for a layout's family name.
 QString resolveFamily(const QString &layoutFamily);
-// A QFont for a resolved spec: point size, no hinting (the same metrics on
+// A QFont for a resolved font description: point size, no hinting (the same metrics on
 // screen, printer and PDF), no kerning surprises between backends.
 QFont qfont(const FontSpec &resolved);
 

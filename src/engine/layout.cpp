@@ -113,7 +113,7 @@ struct Run {
 };
 
 struct ElCache {
-    FontSpec spec;
+    FontSpec fontSpec;
     quint16 font = 0;
     QString mask;
     quint16 format = 0;
@@ -625,15 +625,15 @@ private:
     ElCache &cache(Run &r, const Element &e)
     {
         ElCache &c = m_cache[&e];
-        FontSpec spec = e.font;
-        if (spec.family.isEmpty())
-            spec.family = r.rep->font.family;
-        if (spec.size <= 0)
-            spec.size = r.rep->font.size > 0 ? r.rep->font.size : 8;
-        if (!(spec == c.spec) || c.font == 0xffff || m_doc.fonts.isEmpty()) {
-            c.spec = spec;
-            FontSpec resolved = spec;
-            resolved.family = fonts::resolveFamily(spec.family);
+        FontSpec fontSpec = e.font;
+        if (fontSpec.family.isEmpty())
+            fontSpec.family = r.rep->font.family;
+        if (fontSpec.size <= 0)
+            fontSpec.size = r.rep->font.size > 0 ? r.rep->font.size : 8;
+        if (!(fontSpec == c.fontSpec) || c.font == 0xffff || m_doc.fonts.isEmpty()) {
+            c.fontSpec = fontSpec;
+            FontSpec resolved = fontSpec;
+            resolved.family = fonts::resolveFamily(fontSpec.family);
             c.font = m_doc.fontIndex(resolved);
         }
         if (c.mask != e.displayFormat || (c.format == 0 && !e.displayFormat.isEmpty())) {
