@@ -88,7 +88,7 @@ int main(int argc, char **argv)
                 continue;
             ctx.options["TipoImpressao"] = tipo;
             auto m = reports::Registry::create(id);
-            if (auto *d = dynamic_cast<reports::Dmt04 *>(m.get()))
+            if (auto *d = dynamic_cast<dmt04::Module *>(m.get()))
                 d->tdFolder = tmp.path();
             const double before = peakMb();
             resetPeak();

@@ -1,11 +1,12 @@
-// Generates a demo database and times it, then runs every quoted report
-// statement on it and prints the slowest ten.
+// Generates a demo database and times it, then runs every statement of the
+// report modules on it and prints the slowest ten.
 //   db_bench [small|medium|large] [folder] [--keep] [--no-statements] [--reuse] [--year Y] [--seed N]
 // --reuse times the statements on a database the folder already holds.
 #include "db/generator/demodb.h"
 #include "errors.h"
 #include "firebird.h"
-#include "../tests/support/quotedstatements.cpp" // the statement table of the tests
+#include "framework/reportmodule.h"
+#include "session.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,13 +32,6 @@ int main(int argc, char **argv)
     };
     const int year = take("--year", 2017);
     const quint32 seed = static_cast<quint32>(take("--seed", 20170101));
-    const int printAt = args.indexOf("--print");
-    if (printAt >= 0) { // the SQL text of one statement, for the database's own tools
-        for (const quoted::Statement &s : quoted::statements())
-            if (s.id == args.value(printAt + 1))
-                std::printf("%s;\n", qPrintable(s.build(quoted::Period::month(year, 3), {})));
-        return 0;
-    }
     const QString size = args.value(0, "large");
     QTemporaryDir tmp;
     const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
@@ -85,18 +79,29 @@ int main(int argc, char **argv)
         int rows;
     };
     std::vector<Timing> times;
-    for (const quoted::Statement &s : quoted::statements()) {
-        for (const quoted::Filters &f : {quoted::Filters{}, quoted::Filters{"1", "001", "001"}}) {
-            const QString sql = s.build(quoted::Period::month(year, 3), f);
-            QElapsedTimer q;
-            q.start();
-            int rows = -1;
-            try {
-                rows = db.query(sql).rowCount();
-            } catch (const AppError &e) {
-                std::printf("FAILED %s: %s\n", qPrintable(s.id), qPrintable(e.message().left(200)));
+    for (bool filtered : {false, true}) {
+        ReportContext ctx;
+        ctx.db = &db;
+        ctx.ANO = QString::number(year);
+        Session::setMonth(ctx, 3, ctx.ANO);
+        Session::openSettings(ctx);
+        if (filtered) {
+            ctx.EmpresaSel = QStringLiteral("1");
+            ctx.VinGrupoSel = ctx.VinCodigoSel = QStringLiteral("001");
+        }
+        for (const QString &id : reports::Registry::ids()) {
+            for (const reports::Statement &s : reports::Registry::create(id)->statements(ctx)) {
+                const QString name = id + u' ' + s.name + (filtered ? QStringLiteral(" (filtered)") : QString());
+                QElapsedTimer q;
+                q.start();
+                int rows = -1;
+                try {
+                    rows = db.query(s.sql).rowCount();
+                } catch (const AppError &e) {
+                    std::printf("FAILED %s: %s\n", qPrintable(name), qPrintable(e.message().left(200)));
+                }
+                times.push_back({name, q.nsecsElapsed() / 1e6, rows});
             }
-            times.push_back({s.id + (f.empresa.isEmpty() ? "" : " (filtered)"), q.nsecsElapsed() / 1e6, rows});
         }
     }
     std::sort(times.begin(), times.end(), [](const Timing &a, const Timing &b) { return a.ms > b.ms; });

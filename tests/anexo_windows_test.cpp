@@ -4,7 +4,6 @@
 #include "fixturedb.h"
 #include "framework/reportwindow.h"
 #include "layout.h"
-#include "monthly/anexowindows.h"
 #include "monthly/package.h"
 #include <QDir>
 #include <QFile>

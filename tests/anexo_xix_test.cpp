@@ -8,7 +8,6 @@
 #include "monthly/anexo_xix.h"
 #include <gtest/gtest.h>
 
-using reports::AnexoXIX;
 
 namespace {
 QString statement(const QString &first, const QString &f)
@@ -26,21 +25,21 @@ TEST(AnexoXIX, StatementsOfBothTypes)
     const QString todas = "DC.CONTA IS NOT NULL ", abertura = "DC.DTLAN<='03/31/2017' ";
     const QString all = " AND DC.EMPRESA ='1'  AND DC.VINGRUPO = '001'  AND DC.VINCODIGO = '001' ";
     struct Case {
-        AnexoXIX::Tipo tipo;
+        anexo_xix::Module::Tipo tipo;
         bankdata::Selection sel;
         QString first, f;
     } cases[] = {
-        {AnexoXIX::Tipo::Todas, {}, todas, ""},
-        {AnexoXIX::Tipo::Abertura, {}, abertura, ""},
-        {AnexoXIX::Tipo::Todas, {"1", "", ""}, todas, " AND DC.EMPRESA ='1' "},
-        {AnexoXIX::Tipo::Todas, {"", "001", ""}, todas, " AND DC.VINGRUPO = '001' "},
-        {AnexoXIX::Tipo::Todas, {"", "", "001"}, todas, " AND DC.VINCODIGO = '001' "},
-        {AnexoXIX::Tipo::Todas, {"1", "001", "001"}, todas, all},
-        {AnexoXIX::Tipo::Abertura, {"1", "001", "001"}, abertura, all},
+        {anexo_xix::Module::Tipo::Todas, {}, todas, ""},
+        {anexo_xix::Module::Tipo::Abertura, {}, abertura, ""},
+        {anexo_xix::Module::Tipo::Todas, {"1", "", ""}, todas, " AND DC.EMPRESA ='1' "},
+        {anexo_xix::Module::Tipo::Todas, {"", "001", ""}, todas, " AND DC.VINGRUPO = '001' "},
+        {anexo_xix::Module::Tipo::Todas, {"", "", "001"}, todas, " AND DC.VINCODIGO = '001' "},
+        {anexo_xix::Module::Tipo::Todas, {"1", "001", "001"}, todas, all},
+        {anexo_xix::Module::Tipo::Abertura, {"1", "001", "001"}, abertura, all},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AnexoXIX::sqlText(bankdata::offline(3, c.sel), c.tipo), statement(c.first, c.f));
-    EXPECT_EQ(AnexoXIX::questionText(), QString::fromUtf8("Escolha abaixo o tipo de impressão de concilicação \r1-Todas as "
+        EXPECT_EQ(anexo_xix::Module::sqlText(bankdata::offline(3, c.sel), c.tipo), statement(c.first, c.f));
+    EXPECT_EQ(anexo_xix::Module::questionText(), QString::fromUtf8("Escolha abaixo o tipo de impressão de concilicação \r1-Todas as "
                                                           "contas\r2-Só contas com data de abertura dentro do periodo"));
 }
 
@@ -49,19 +48,19 @@ TEST(AnexoXIX, PrintTypeOption)
     struct Case {
         const char *value;
         bool ok;
-        AnexoXIX::Tipo tipo;
-    } cases[] = {{"", true, AnexoXIX::Tipo::Todas},      {"1", true, AnexoXIX::Tipo::Todas},
-                 {"Todas", true, AnexoXIX::Tipo::Todas}, {"2", true, AnexoXIX::Tipo::Abertura},
-                 {"abertura", true, AnexoXIX::Tipo::Abertura}, {"3", false, AnexoXIX::Tipo::Todas}};
+        anexo_xix::Module::Tipo tipo;
+    } cases[] = {{"", true, anexo_xix::Module::Tipo::Todas},      {"1", true, anexo_xix::Module::Tipo::Todas},
+                 {"Todas", true, anexo_xix::Module::Tipo::Todas}, {"2", true, anexo_xix::Module::Tipo::Abertura},
+                 {"abertura", true, anexo_xix::Module::Tipo::Abertura}, {"3", false, anexo_xix::Module::Tipo::Todas}};
     for (const Case &c : cases) {
-        AnexoXIX::Tipo t = AnexoXIX::Tipo::Todas;
-        EXPECT_EQ(AnexoXIX::parseTipo(c.value, &t), c.ok) << c.value;
+        anexo_xix::Module::Tipo t = anexo_xix::Module::Tipo::Todas;
+        EXPECT_EQ(anexo_xix::Module::parseTipo(c.value, &t), c.ok) << c.value;
         if (c.ok)
             EXPECT_EQ(t, c.tipo) << c.value;
     }
     ReportContext ctx = bankdata::offline(3);
-    ctx.options[AnexoXIX::kOption] = "9";
-    AnexoXIX m;
+    ctx.options[anexo_xix::Module::kOption] = "9";
+    anexo_xix::Module m;
     reports::ReportJob job(m, ctx, QString());
     EXPECT_THROW(m.build(ctx, job), AppError);
 }
@@ -75,7 +74,7 @@ TEST(AnexoXIX, ReconciliationOnFixture)
     } cases[] = {{3, "1", {}}, {3, "2", {}}, {6, "1", {}}, {7, "1", {}}, {12, "2", {"3", "", ""}}, {4, "1", {}}};
     for (const Case &c : cases) {
         ReportContext ctx = bankdata::onFixture(c.month, c.sel);
-        ctx.options[AnexoXIX::kOption] = c.tipo;
+        ctx.options[anexo_xix::Module::kOption] = c.tipo;
         // Accounts: opened by the month's end, not closed before it.
         QStringList contas;
         for (const bankdata::Conta &k : bankdata::contas())
@@ -83,7 +82,7 @@ TEST(AnexoXIX, ReconciliationOnFixture)
                 bankdata::selected(k, c.sel))
                 contas << k.conta;
         contas.sort();
-        AnexoXIX m;
+        anexo_xix::Module m;
         reports::ReportJob job(m, ctx, QString());
         auto docs = reports::buildDocuments(m, ctx, job);
         ASSERT_EQ(docs.size(), 1u);

@@ -9,7 +9,6 @@
 #include "monthly/anexo_xviii.h"
 #include <gtest/gtest.h>
 
-using reports::AnexoXVIII;
 
 namespace {
 QString analitico(const QString &e, const QString &s, const QString &f)
@@ -55,15 +54,15 @@ TEST(AnexoXVIII, StatementsForEachSelection)
     };
     for (const Case &c : cases) {
         const ReportContext ctx = bankdata::offline(c.month, c.sel);
-        EXPECT_EQ(AnexoXVIII::analiticoSql(ctx), analitico(c.e, c.s, c.f)) << c.f.toStdString();
-        EXPECT_EQ(AnexoXVIII::totalSql(ctx), total(c.e, c.s, c.f)) << c.f.toStdString();
+        EXPECT_EQ(anexo_xviii::Module::analiticoSql(ctx), analitico(c.e, c.s, c.f)) << c.f.toStdString();
+        EXPECT_EQ(anexo_xviii::Module::totalSql(ctx), total(c.e, c.s, c.f)) << c.f.toStdString();
     }
 }
 
 TEST(AnexoXVIII, TermSentenceAndDate)
 {
     const ReportContext ctx = bankdata::offline(3);
-    AnexoXVIII m;
+    anexo_xviii::Module m;
     const QString tail = QString::fromUtf8(
         ", conforme discriminamos no ANEXO XVIII - Quadro de Detalhamento por Conta Bancária que integra o PRESENTE TERMO.");
     const QString head = QString::fromUtf8("         Em 31 de março de 2017, procedeu-se a apuração de saldo das operações registradas "
@@ -74,8 +73,8 @@ TEST(AnexoXVIII, TermSentenceAndDate)
               head + QString::fromUtf8("1.234,56 ( um mil, duzentos e trinta e quatro reais e cinquenta e seis centavos )") + tail);
     // Negative: the sign in figures, the absolute value in words.
     EXPECT_EQ(m.termoText(ctx, -2500000), head + QString::fromUtf8("-2.500.000,00 ( dois milhões e quinhentos mil reais )") + tail);
-    EXPECT_EQ(AnexoXVIII::dataText(ctx.DtFim), QString::fromUtf8("CV, sexta-feira, 31 de março de 2017"));
-    EXPECT_EQ(AnexoXVIII::dataText(QDate(2017, 1, 1)), QString::fromUtf8("CV, domingo, 1 de janeiro de 2017"));
+    EXPECT_EQ(anexo_xviii::Module::dataText(ctx.DtFim), QString::fromUtf8("CV, sexta-feira, 31 de março de 2017"));
+    EXPECT_EQ(anexo_xviii::Module::dataText(QDate(2017, 1, 1)), QString::fromUtf8("CV, domingo, 1 de janeiro de 2017"));
 }
 
 TEST(AnexoXVIII, SignatoriesFallBack)
@@ -105,7 +104,7 @@ TEST(AnexoXVIII, SignatoriesFallBack)
         const char *nome, *cargo;
     } cases[] = {{true, true, "MARIA", "ORDENADORA"}, {true, false, "JOSE", "PREFEITO"}, {false, false, "JOSE", "PREFEITO"}};
     for (const Case &c : cases) {
-        const auto s = AnexoXVIII::signatories(query(c.table, c.rows));
+        const auto s = anexo_xviii::Module::signatories(query(c.table, c.rows));
         EXPECT_EQ(s.contabn, "ANA");
         EXPECT_EQ(s.contabc, "CONTADORA");
         EXPECT_EQ(s.autorizn, c.nome);
@@ -131,7 +130,7 @@ TEST(AnexoXVIII, DetailAndTermOnFixture)
                 grand += s;
                 contas << k.conta;
             }
-        AnexoXVIII m;
+        anexo_xviii::Module m;
         reports::ReportJob job(m, ctx, QString());
         auto docs = reports::buildDocuments(m, ctx, job);
         ASSERT_EQ(docs.size(), 2u);
@@ -156,7 +155,7 @@ TEST(AnexoXVIII, DetailAndTermOnFixture)
             << memo.toStdString();
         EXPECT_TRUE(termo.contains(QString::fromUtf8("TERMO DE CONFERÊNCIA DE SALDO")));
         EXPECT_TRUE(termo.contains(QString::fromUtf8("PREFEITURA MUNICIPAL DE SANTA LUZIA")));
-        EXPECT_TRUE(termo.contains(AnexoXVIII::dataText(ctx.DtFim)));
+        EXPECT_TRUE(termo.contains(anexo_xviii::Module::dataText(ctx.DtFim)));
         EXPECT_TRUE(termo.contains(QString::fromUtf8("ANA PAULA FERREIRA")));
         EXPECT_TRUE(termo.contains(QString::fromUtf8("JOSÉ CARLOS DA SILVA")));
         EXPECT_TRUE(termo.contains(QString::fromUtf8("PREFEITO MUNICIPAL")));
@@ -177,7 +176,7 @@ TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
                 openedLater |= k.opened > ctx.dtIni && k.opened <= ctx.DtFim;
             if (openedLater)
                 continue;
-            AnexoXVIII m;
+            anexo_xviii::Module m;
             reports::ReportJob job(m, ctx, QString());
             m.build(ctx, job);
             const Dataset *det = job.reports()[0]->data("cdsAnalitico");

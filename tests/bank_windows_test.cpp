@@ -150,7 +150,7 @@ TEST(BankWindows, Dmt04OpensTheFilledTermAndTheModel)
     };
     Previews p;
     w.BtnImprimir->click();
-    EXPECT_EQ(file, td.filePath(reports::Dmt04::kWorkingCopy));
+    EXPECT_EQ(file, td.filePath(dmt04::Module::kWorkingCopy));
     EXPECT_FALSE(insertShown);
     EXPECT_TRUE(text.contains(QString::fromUtf8("1º) que agência local do Banco BANCO DO BRASIL S.A. informou existir")));
     EXPECT_FALSE(text.contains('<'));
@@ -159,8 +159,8 @@ TEST(BankWindows, Dmt04OpensTheFilledTermAndTheModel)
     EXPECT_TRUE(p.texts.contains(QString::fromUtf8("Demonstrativo Nº 04")));
 
     w.btnLayout->click();
-    EXPECT_EQ(file, td.filePath(reports::Dmt04::kModel));
+    EXPECT_EQ(file, td.filePath(dmt04::Module::kModel));
     EXPECT_TRUE(insertShown);
-    EXPECT_EQ(inserts, reports::Dmt04::placeholders());
+    EXPECT_EQ(inserts, dmt04::Module::placeholders());
     EXPECT_TRUE(text.contains("<SALDOS_CONTAS>"));
 }

@@ -7,7 +7,10 @@
 #include "db/generator/demodb.h"
 #include "decimal.h"
 #include "fixturedb.h"
-#include "quotedstatements.h"
+#include "annexctx.h"
+#include "demonstratives/dmt02.h"
+#include "demonstratives/dmt03.h"
+#include "monthly/anexo_xviii.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,44 +69,30 @@ Decimal journalBalance(Database &db, const QString &balcoCondition, const QDate 
 void checkYear(Database &db)
 {
     for (int month = 1; month <= 12; ++month) {
-        const quoted::Period p = quoted::Period::month(fixturedb::kYear, month);
         for (const QString emp : {"", "1", "2", "3"}) {
             SCOPED_TRACE(QStringLiteral("month %1 entity '%2'").arg(month).arg(emp).toStdString());
             const Sides s = anexoXII(db, month, emp);
             EXPECT_EQ(s.receipts.toString().toStdString(), s.payments.toString().toStdString());
             EXPECT_FALSE(s.receipts.isZero());
 
-            const quoted::Filters f{emp, "", ""};
-            Dataset bank;
-            for (const quoted::Statement &st : quoted::statements())
-                if (st.id == "3.10 Anexo XVIII total")
-                    bank = db.query(st.build(p, f));
-            const std::string available = journalBalance(db, "BALCO LIKE '2511%'", p.fim, emp).toString().toStdString();
+            ReportContext ctx = annexctx::offline(month, {emp, "", ""});
+            const Dataset bank = db.query(anexo_xviii::Module::totalSql(ctx));
+            const std::string available = journalBalance(db, "BALCO LIKE '2511%'", ctx.DtFim, emp).toString().toStdString();
             EXPECT_EQ(bank.decimal(0, "TOTAL").rescaled(2).toString().toStdString(), available);
             Decimal detail(0, 2);
-            for (const quoted::Statement &st : quoted::statements())
-                if (st.id == "3.10 Anexo XVIII") {
-                    const Dataset rows = db.query(st.build(p, f));
-                    for (int r = 0; r < rows.rowCount(); ++r)
-                        detail += rows.decimal(r, "TOTAL");
-                }
+            const Dataset rows = db.query(anexo_xviii::Module::analiticoSql(ctx));
+            for (int r = 0; r < rows.rowCount(); ++r)
+                detail += rows.decimal(r, "TOTAL");
             EXPECT_EQ(detail.rescaled(2).toString().toStdString(), available);
 
-            Dataset cash;
-            for (const quoted::Statement &st : quoted::statements())
-                if (st.id == "5.2 Demonst. II")
-                    cash = db.query(st.build(p, f));
+            const Dataset cash = db.query(dmt02::Module::sqlText(ctx));
             EXPECT_EQ(cash.decimal(0, "SALDO").rescaled(2).toString().toStdString(),
-                      journalBalance(db, "BALCO = '251101'", p.fim, emp).toString().toStdString());
+                      journalBalance(db, "BALCO = '251101'", ctx.DtFim, emp).toString().toStdString());
 
-            for (const quoted::Statement &st : quoted::statements()) {
-                if (st.id != "5.2 Demonst. III bancos")
-                    continue;
-                const Dataset b = db.query(st.build(p, f));
-                for (int r = 0; r < b.rowCount(); ++r)
-                    EXPECT_EQ((b.decimal(r, "SALDOBCO") + b.decimal(r, "CHEQUEN")).rescaled(2).toString().toStdString(),
-                              b.decimal(r, "SALDOCNT").rescaled(2).toString().toStdString()) << b.text(r, "NBANCO").toStdString();
-            }
+            const Dataset b = db.query(dmt03::Module::banksSql(ctx));
+            for (int r = 0; r < b.rowCount(); ++r)
+                EXPECT_EQ((b.decimal(r, "SALDOBCO") + b.decimal(r, "CHEQUEN")).rescaled(2).toString().toStdString(),
+                          b.decimal(r, "SALDOCNT").rescaled(2).toString().toStdString()) << b.text(r, "NBANCO").toStdString();
         }
     }
     // No account is ever overdrawn at the end of a day.

@@ -1,52 +1,68 @@
-// Every statement the reports send runs on the small database, with and
-// without the entity and fund-link selections, and the data gives each one
-// rows in some month of the year.
+// Every statement the report modules send, built by the modules themselves,
+// runs on the small database with and without the entity and fund-link
+// selections, and the data gives each one rows in some month of the year.
+#include "annexctx.h"
 #include "errors.h"
 #include "fixturedb.h"
-#include "quotedstatements.h"
+#include "framework/reportmodule.h"
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
-const QList<quoted::Filters> kFilters = {
+const QList<annexctx::Selection> kSelections = {
     {}, {"1", "", ""}, {"2", "", ""}, {"", "002", ""}, {"", "", "002"}, {"1", "002", "002"}, {"3", "003", "002"}};
+
+bool hasRows(const Dataset &ds)
+{
+    // A sum over nothing answers one row of nulls.
+    return ds.rowCount() > 0 && !(ds.rowCount() == 1 && ds.fieldCount() <= 3 && ds.value(0, 0).isNull());
+}
 }
 
-TEST(QuotedStatements, EveryStatementRunsWithEveryFilter)
+TEST(ModuleStatements, EveryStatementRunsWithEverySelection)
 {
     Database &db = fixturedb::database();
-    for (const quoted::Statement &s : quoted::statements()) {
+    int statements = 0;
+    for (const QString &id : reports::Registry::ids()) {
+        const auto module = reports::Registry::create(id);
         for (int month : {1, 3, 12}) {
-            for (const quoted::Filters &f : kFilters) {
-                const QString sql = s.build(quoted::Period::month(fixturedb::kYear, month), f);
-                try {
-                    db.query(sql);
-                } catch (const AppError &e) {
-                    ADD_FAILURE() << s.id.toStdString() << " month " << month << " filters [" << f.empresa.toStdString() << "|"
-                                  << f.grupo.toStdString() << "|" << f.codigo.toStdString() << "]\n"
-                                  << e.message().toStdString() << "\n" << sql.toStdString();
+            for (const annexctx::Selection &sel : kSelections) {
+                const ReportContext ctx = annexctx::onFixture(month, sel);
+                for (const reports::Statement &s : module->statements(ctx)) {
+                    ++statements;
+                    try {
+                        db.query(s.sql);
+                    } catch (const AppError &e) {
+                        ADD_FAILURE() << id.toStdString() << " " << s.name.toStdString() << " month " << month << " ["
+                                      << sel.empresa.toStdString() << "|" << sel.grupo.toStdString() << "|"
+                                      << sel.codigo.toStdString() << "]\n"
+                                      << e.message().toStdString() << "\n" << s.sql.toStdString();
+                    }
                 }
             }
         }
+        EXPECT_FALSE(module->statements(annexctx::onFixture(3)).isEmpty()) << id.toStdString() << " lists no statement";
     }
+    EXPECT_GT(statements, 0);
 }
 
-TEST(QuotedStatements, TheDataGivesEveryStatementRows)
+TEST(ModuleStatements, TheDataGivesEveryStatementRows)
 {
-    // Statements that are empty by design: the chamber's caption lines query
-    // an empty account code and Annex XI asks for commitments without number.
-    const QSet<QString> emptyByDesign = {"3.7 Anexo XII legenda", "4.2 Anual XI"};
+    // Anexo XII's caption lines sum an empty account code by design.
+    const QSet<QString> emptyByDesign = {"TFrmAnexo_XII/Query1 "};
     Database &db = fixturedb::database();
-    for (const quoted::Statement &s : quoted::statements()) {
-        if (emptyByDesign.contains(s.id))
-            continue;
-        int rows = 0;
-        for (int month = 1; month <= 12 && rows == 0; ++month) {
-            const Dataset ds = db.query(s.build(quoted::Period::month(fixturedb::kYear, month), {"", "002", "002"}));
-            rows = ds.rowCount() > 0 && !(ds.rowCount() == 1 && ds.fieldCount() <= 3 && ds.value(0, 0).isNull()) ? ds.rowCount() : 0;
-            if (rows == 0)
-                rows = db.query(s.build(quoted::Period::month(fixturedb::kYear, month), {})).rowCount();
+    for (const QString &id : reports::Registry::ids()) {
+        const auto module = reports::Registry::create(id);
+        const QList<reports::Statement> names = module->statements(annexctx::onFixture(1));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (emptyByDesign.contains(id + u'/' + names[i].name))
+                continue;
+            bool rows = false;
+            for (int month = 1; month <= 12 && !rows; ++month)
+                for (const annexctx::Selection &sel : {annexctx::Selection{"", "002", "002"}, annexctx::Selection{}})
+                    if (!rows)
+                        rows = hasRows(db.query(module->statements(annexctx::onFixture(month, sel)).at(i).sql));
+            EXPECT_TRUE(rows) << id.toStdString() << " " << names[i].name.toStdString();
         }
-        EXPECT_GT(rows, 0) << s.id.toStdString();
     }
 }

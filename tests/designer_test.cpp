@@ -68,7 +68,9 @@ public:
         r.bind(QStringLiteral("cdsDados"), ds);
     }
 };
-TCECV_REGISTER_REPORT(DesignerTestReport)
+namespace {
+const bool registeredDesignerTestReport = (reports::Registry::add(DesignerTestReport().id(), [] { return std::unique_ptr<reports::ReportModule>(new DesignerTestReport()); }), true);
+}
 
 struct Fixture : ::testing::Test {
     QTemporaryDir tmp;

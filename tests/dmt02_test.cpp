@@ -8,7 +8,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-using reports::Dmt02;
 
 namespace {
 const QString kHead = QStringLiteral(
@@ -42,7 +41,7 @@ TEST(Dmt02, StatementForEachSelection)
     };
     for (const Case &c : cases) {
         const ReportContext ctx = bankdata::offline(3, c.sel);
-        EXPECT_EQ(Dmt02::sqlText(ctx), kHead + c.tail) << c.tail.toStdString();
+        EXPECT_EQ(dmt02::Module::sqlText(ctx), kHead + c.tail) << c.tail.toStdString();
     }
 }
 
@@ -61,9 +60,9 @@ TEST(Dmt02, ExtensoInFiguresAndWords)
     };
     Extenso ext;
     for (const Case &c : cases)
-        EXPECT_EQ(Dmt02::extensoText(c.saldo, ext), QString::fromUtf8(c.text)) << c.saldo;
+        EXPECT_EQ(dmt02::Module::extensoText(c.saldo, ext), QString::fromUtf8(c.text)) << c.saldo;
     // The same value twice in a row keeps its words.
-    EXPECT_EQ(Dmt02::extensoText(1234.56, ext), Dmt02::extensoText(1234.56, ext));
+    EXPECT_EQ(dmt02::Module::extensoText(1234.56, ext), dmt02::Module::extensoText(1234.56, ext));
 }
 
 TEST(Dmt02, CashBalanceOnFixture)
@@ -85,7 +84,7 @@ TEST(Dmt02, CashBalanceOnFixture)
         qint64 expected = 0;
         for (const QString &conta : c.contas)
             expected += bankdata::saldo(conta, ctx.DtFim);
-        Dmt02 m;
+        dmt02::Module m;
         auto data = m.openData(ctx);
         ASSERT_EQ(data->rowCount(), 1);
         EXPECT_EQ(qRound64(data->number(0, "SALDO") * 100), expected) << c.month << " " << c.sel.empresa.toStdString();
@@ -93,14 +92,14 @@ TEST(Dmt02, CashBalanceOnFixture)
         EXPECT_EQ(data->text(0, "TESO"), QString::fromUtf8("ANTÔNIO PEREIRA LIMA"));
         EXPECT_EQ(data->text(0, "SEC1"), QString::fromUtf8("PAULO ROBERTO ALVES"));
         Extenso ext;
-        EXPECT_EQ(data->text(0, "EXTENSO"), Dmt02::extensoText(expected / 100.0, ext));
+        EXPECT_EQ(data->text(0, "EXTENSO"), dmt02::Module::extensoText(expected / 100.0, ext));
     }
 }
 
 TEST(Dmt02, PrintedTerm)
 {
     ReportContext ctx = bankdata::onFixture(3);
-    Dmt02 m;
+    dmt02::Module m;
     reports::ReportJob job(m, ctx, QString());
     auto docs = reports::buildDocuments(m, ctx, job);
     ASSERT_EQ(docs.size(), 1u);
@@ -117,7 +116,7 @@ TEST(Dmt02, PrintedTerm)
     EXPECT_TRUE(term.contains(QString::fromUtf8("Prefeito Municipal de Santa Luzia do Alvarim , os servidores abaixo assinados "
                                                 "PAULO ROBERTO ALVES e")));
     EXPECT_TRUE(term.contains(QString::fromUtf8("Sr. ANTÔNIO PEREIRA LIMA, havendo")));
-    EXPECT_TRUE(term.contains(QString::fromUtf8("é da ordem de ") + Dmt02::extensoText(cents / 100.0, ext) + " e que"));
+    EXPECT_TRUE(term.contains(QString::fromUtf8("é da ordem de ") + dmt02::Module::extensoText(cents / 100.0, ext) + " e que"));
     EXPECT_TRUE(term.contains(QString::fromUtf8("1º Secretário: PAULO ROBERTO ALVES")));
     EXPECT_FALSE(term.contains("<"));
 }

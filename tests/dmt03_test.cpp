@@ -7,7 +7,6 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
-using reports::Dmt03;
 
 namespace {
 QString banksSql(const QString &dc, const QString &y)
@@ -50,8 +49,8 @@ TEST(Dmt03, StatementsForEachSelection)
     };
     for (const Case &c : cases) {
         const ReportContext ctx = bankdata::offline(3, c.sel);
-        EXPECT_EQ(Dmt03::banksSql(ctx), banksSql(c.dc, c.y)) << c.dc.toStdString();
-        EXPECT_EQ(Dmt03::chequesSql(ctx), chequesSql(c.dc)) << c.dc.toStdString();
+        EXPECT_EQ(dmt03::Module::banksSql(ctx), banksSql(c.dc, c.y)) << c.dc.toStdString();
+        EXPECT_EQ(dmt03::Module::chequesSql(ctx), chequesSql(c.dc)) << c.dc.toStdString();
     }
 }
 
@@ -89,7 +88,7 @@ TEST(Dmt03, BanksAndChequesOnFixture)
     for (const Case &c : cases) {
         ReportContext ctx = bankdata::onFixture(c.month, c.sel);
         const auto expected = expectedBanks(ctx.DtFim, c.sel);
-        const Dmt03::Data d = Dmt03::openData(ctx);
+        const dmt03::Module::Data d = dmt03::Module::openData(ctx);
         ASSERT_EQ(d.banks->rowCount(), expected.size()) << c.month;
         for (int i = 0; i < d.banks->rowCount(); ++i) {
             const QString banco = d.banks->text(i, "NBANCO").left(3);
@@ -142,7 +141,7 @@ TEST(Dmt03, PrintedConciliation)
     const QString dia = ctx.DtFim.toString("dd/MM/yyyy");
 
     for (int vez = 0; vez < 2; ++vez) { // a second print numbers from 1 again
-        Dmt03 m;
+        dmt03::Module m;
         reports::ReportJob job(m, ctx, QString());
         auto docs = reports::buildDocuments(m, ctx, job);
         ASSERT_EQ(docs.size(), 1u);
@@ -174,7 +173,7 @@ TEST(Dmt03, NoOutstandingChequePrintsTheBanks)
         any |= bankdata::conta(q.conta).emp == 2;
     if (any)
         GTEST_SKIP() << "the chamber has cheques outstanding in January";
-    Dmt03 m;
+    dmt03::Module m;
     reports::ReportJob job(m, ctx, QString());
     auto docs = reports::buildDocuments(m, ctx, job);
     const QStringList all = docs[0].allTexts();

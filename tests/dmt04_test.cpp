@@ -13,7 +13,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-using reports::Dmt04;
 
 namespace {
 QString money(qint64 cents) { return DisplayFormat::formatNumber(cents / 100.0, "#,0.00"); }
@@ -65,12 +64,12 @@ TEST(Dmt04, Statements)
     };
     for (const Case &c : cases) {
         const ReportContext ctx = bankdata::offline(12, c.sel);
-        EXPECT_EQ(Dmt04::mainSql(ctx), head + c.filter + tail);
+        EXPECT_EQ(dmt04::Module::mainSql(ctx), head + c.filter + tail);
         // The banks and their accounts never take the selections.
-        EXPECT_EQ(Dmt04::banksSql(ctx),
+        EXPECT_EQ(dmt04::Module::banksSql(ctx),
                   "SELECT DISTINCT C.NOME, B.BANCO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA INNER JOIN BANCOS C ON "
                   "C.BANCO = B.BANCO WHERE A.DTLAN <= '12/31/2017' AND B.BALCO NOT LIKE '3111%' ORDER BY C.NOME");
-        EXPECT_EQ(Dmt04::accountsSql(ctx, "001"),
+        EXPECT_EQ(dmt04::Module::accountsSql(ctx, "001"),
                   "SELECT C.BANCO, A.CONTA, SUM((A.CREDI - A.DEBIT)) AS SALDO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = "
                   "A.CONTA INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '12/31/2017' AND B.BALCO NOT LIKE '3111%' "
                   "AND B.BANCO = '001' GROUP BY C.BANCO, A.CONTA HAVING SUM((A.CREDI - A.DEBIT)) > 0 ORDER BY C.BANCO");
@@ -81,13 +80,13 @@ TEST(Dmt04, AccountsParagraphOnFixture)
 {
     for (int month : {1, 3, 6, 7, 12}) {
         ReportContext ctx = bankdata::onFixture(month);
-        Dmt04 m;
+        dmt04::Module m;
         EXPECT_EQ(m.CARREGASALDOCONTAS(ctx), expectedContas(ctx.DtFim)) << month;
     }
     // Bradesco's account holds nothing at the end of July: it adds no text
     // and takes no ordinal.
     ReportContext ctx = bankdata::onFixture(7);
-    Dmt04 m;
+    dmt04::Module m;
     const QString t = m.CARREGASALDOCONTAS(ctx);
     EXPECT_FALSE(t.contains("BRADESCO"));
     EXPECT_TRUE(t.startsWith(QString::fromUtf8("1º) que agência local do Banco BANCO DO BRASIL S.A.")));
@@ -96,7 +95,7 @@ TEST(Dmt04, AccountsParagraphOnFixture)
 
 TEST(Dmt04, ExtensoOfTheTotal)
 {
-    Dmt04 m;
+    dmt04::Module m;
     EXPECT_EQ(m.extensoText(1234.56), QString::fromUtf8("um mil, duzentos e trinta e quatro reais e cinquenta e seis centavos"));
     EXPECT_EQ(m.extensoText(-2), QString::fromUtf8("dois reais negativos"));
     EXPECT_EQ(m.extensoText(0), QString::fromUtf8("zero reais"));
@@ -107,23 +106,23 @@ TEST(Dmt04, FilledWorkingCopy)
     QTemporaryDir td;
     ASSERT_TRUE(installDefaultModel(td.path()));
     const QByteArray master = [&] {
-        QFile f(td.filePath(Dmt04::kModel));
+        QFile f(td.filePath(dmt04::Module::kModel));
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
     ReportContext ctx = bankdata::onFixture(12, {"1", "", ""});
-    Dmt04 m;
+    dmt04::Module m;
     m.tdFolder = td.path();
     reports::ReportJob job(m, ctx, QString());
     auto docs = reports::buildDocuments(m, ctx, job);
     ASSERT_EQ(docs.size(), 1u);
 
     // The master stays as it was; the working copy holds the filled term.
-    QFile f(td.filePath(Dmt04::kModel));
+    QFile f(td.filePath(dmt04::Module::kModel));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), master);
     QTextDocument doc;
-    ASSERT_TRUE(rtf::readFile(td.filePath(Dmt04::kWorkingCopy), &doc).ok());
+    ASSERT_TRUE(rtf::readFile(td.filePath(dmt04::Module::kWorkingCopy), &doc).ok());
     const QString text = doc.toPlainText();
     qint64 total = 0;
     for (const bankdata::Conta &c : bankdata::contas())
@@ -151,7 +150,7 @@ TEST(Dmt04, MissingModel)
 {
     QTemporaryDir td;
     ReportContext ctx = bankdata::onFixture(12);
-    Dmt04 m;
+    dmt04::Module m;
     m.tdFolder = td.path();
     const QString expected = QString::fromUtf8("Arquivo não Encontrado:\r") + td.path() + "/Quadro4TCECVanual.RTF" +
                              QString::fromUtf8("\r\rFaça uma Atualização do Módulo GULMIR");
@@ -163,5 +162,5 @@ TEST(Dmt04, MissingModel)
     } catch (const AppError &e) {
         EXPECT_EQ(e.message(), expected);
     }
-    EXPECT_FALSE(QFile::exists(td.filePath(Dmt04::kWorkingCopy)));
+    EXPECT_FALSE(QFile::exists(td.filePath(dmt04::Module::kWorkingCopy)));
 }

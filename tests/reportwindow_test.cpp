@@ -54,7 +54,9 @@ public:
 };
 
 }
-TCECV_REGISTER_REPORT(Annex)
+namespace {
+const bool registeredAnnex = (reports::Registry::add(Annex().id(), [] { return std::unique_ptr<reports::ReportModule>(new Annex()); }), true);
+}
 
 namespace {
 

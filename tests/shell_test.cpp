@@ -1,5 +1,6 @@
 #include "catalogue.h"
 #include "errors.h"
+#include "framework/reportmodule.h"
 #include "installation.h"
 #include "session.h"
 #include "shell/messages.h"
@@ -241,8 +242,15 @@ TEST(MainWindow, StartsAndEndsCleanlyFromTheCommandLine)
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(out.contains("TFrmAnexo_III\tMensais\tANEXO III\tBalancete Orçamentário da Receita"));
+    EXPECT_TRUE(out.contains("TFrmAnexo_III\tMensais\tANEXO III\tBalancete Orçamentário da Receita\tdisponível\n"));
     EXPECT_TRUE(out.contains("TFDMT24 (Tag 1)"));
+    // Every id said to render is one `tcecv render` knows.
+    for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList cols = line.split('\t');
+        ASSERT_EQ(cols.size(), 5) << line.toStdString();
+        const QString id = cols[0].section(' ', 0, 0);
+        EXPECT_EQ(cols[4] == "disponível", reports::Registry::has(id)) << line.toStdString();
+    }
 }
 
 // The main window as a user sees it, saved when TCECV_SCREENSHOTS names a folder.

@@ -1,8 +1,10 @@
 #include "catalogue.h"
 #include "commands.h"
+#include "framework/reportmodule.h"
 #include <cstdio>
 
-// Every report window of the catalogues, with its caption and description.
+// Every report window of the catalogues, with its caption and description,
+// and whether `tcecv render` builds it yet.
 static int listReports(const QStringList &)
 {
     QStringList seen;
@@ -15,11 +17,13 @@ static int listReports(const QStringList &)
             if (seen.contains(id))
                 continue;
             seen << id;
-            std::printf("%s\t%s\t%s\t%s\n", id.toUtf8().constData(), Catalogue::listName(l).toUtf8().constData(),
-                        e.anexo.toUtf8().constData(), e.descricao.toUtf8().constData());
+            const QString state = reports::Registry::has(e.windowClass) ? QStringLiteral("disponível")
+                                                                          : QStringLiteral("ainda não disponível");
+            std::printf("%s\t%s\t%s\t%s\t%s\n", id.toUtf8().constData(), Catalogue::listName(l).toUtf8().constData(),
+                        e.anexo.toUtf8().constData(), e.descricao.toUtf8().constData(), state.toUtf8().constData());
         }
     }
     return 0;
 }
 
-TCECV_REGISTER_COMMAND("list", listReports, "tcecv list                    every report id with its catalogue caption and description")
+TCECV_REGISTER_COMMAND("list", listReports, "tcecv list                    every report id with its catalogue caption, description and whether it renders")

@@ -27,15 +27,17 @@ QString ReportContext::CLNT1() const
     return qrCli.isEmpty() || !qrCli.hasField("CLNT1") ? QString() : qrCli.text(0, "CLNT1");
 }
 
-QString ReportContext::filterConditions(const QString &table, bool statementHasWhere) const
+QString ReportContext::filterConditions(const QString &table, bool statementHasWhere, const QString &linkTable) const
 {
+    // Group and code are trimmed to test them and written as typed.
+    const QString link = linkTable.isEmpty() ? table : linkTable;
     QStringList conds;
     if (!EmpresaSel.isEmpty())
         conds << table + ".EMPRESA ='" + sql::quote(EmpresaSel) + "' ";
     if (!VinGrupoSel.trimmed().isEmpty())
-        conds << table + ".VINGRUPO = '" + sql::quote(VinGrupoSel.trimmed()) + "' ";
+        conds << link + ".VINGRUPO = '" + sql::quote(VinGrupoSel) + "' ";
     if (!VinCodigoSel.trimmed().isEmpty())
-        conds << table + ".VINCODIGO = '" + sql::quote(VinCodigoSel.trimmed()) + "' ";
+        conds << link + ".VINCODIGO = '" + sql::quote(VinCodigoSel) + "' ";
     if (conds.isEmpty())
         return QString();
     return (statementHasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + conds.join(QStringLiteral(" AND "));

@@ -42,9 +42,10 @@ struct ReportContext {
     QString headerEntityName() const { return NomeEmpresaSel.isEmpty() ? CLNT1() : NomeEmpresaSel; }
 
     // The entity and fund-link conditions for the selections that are set,
-    // each starting with the table's name; the first joined with
-    // " WHERE " or " AND " as the statement needs. Typed values are escaped.
-    QString filterConditions(const QString &table, bool statementHasWhere) const;
+    // each starting with the table's name (linkTable, when given, for the
+    // fund link); the first joined with " WHERE " or " AND " as the
+    // statement needs, the others with " AND ". Typed values are escaped.
+    QString filterConditions(const QString &table, bool statementHasWhere, const QString &linkTable = QString()) const;
     QString option(const QString &name, const QString &def = QString()) const { return options.value(name, def); }
 };
 

@@ -3,17 +3,7 @@
 
 namespace reports::bank {
 
-QString filterText(const ReportContext &ctx, const QString &alias)
-{
-    QString f;
-    if (!ctx.EmpresaSel.isEmpty())
-        f += QStringLiteral(" AND ") + alias + QStringLiteral(".EMPRESA ='") + sql::quote(ctx.EmpresaSel) + QStringLiteral("' ");
-    if (!ctx.VinGrupoSel.trimmed().isEmpty())
-        f += QStringLiteral(" AND ") + alias + QStringLiteral(".VINGRUPO = '") + sql::quote(ctx.VinGrupoSel) + QStringLiteral("' ");
-    if (!ctx.VinCodigoSel.trimmed().isEmpty())
-        f += QStringLiteral(" AND ") + alias + QStringLiteral(".VINCODIGO = '") + sql::quote(ctx.VinCodigoSel) + QStringLiteral("' ");
-    return f;
-}
+QString filterText(const ReportContext &ctx, const QString &alias) { return ctx.filterConditions(alias, true); }
 
 QString longDate(const QDate &d)
 {

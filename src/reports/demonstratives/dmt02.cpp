@@ -5,9 +5,10 @@
 #include "framework/headers.h"
 #include <cmath>
 
-namespace reports {
+namespace dmt02 {
+using namespace reports;
 
-QString Dmt02::sqlText(const ReportContext &ctx)
+QString Module::sqlText(const ReportContext &ctx)
 {
     return QStringLiteral("SELECT (SELECT CADCLI.CID FROM CADCLI) CIDADE, (SELECT CADCLI.CLNT1 FROM CADCLI) NOME,"
                           "(SELECT CADCLI.TESN FROM CADCLI) TESO,(SELECT CADCLI.SECN FROM CADCLI) SEC1,"
@@ -16,7 +17,7 @@ QString Dmt02::sqlText(const ReportContext &ctx)
            bank::dateLiteral(ctx.DtFim) + QStringLiteral("'") + bank::filterText(ctx, QStringLiteral("DESCON"));
 }
 
-QString Dmt02::extensoText(double saldo, Extenso &valorExt)
+QString Module::extensoText(double saldo, Extenso &valorExt)
 {
     const QString mask = QStringLiteral("R$,0.00");
     if (saldo > 0) {
@@ -30,7 +31,7 @@ QString Dmt02::extensoText(double saldo, Extenso &valorExt)
     return DisplayFormat::formatNumber(saldo, mask) + QStringLiteral(" (") + valorExt.texto() + QStringLiteral(" negativos)");
 }
 
-std::shared_ptr<Dataset> Dmt02::openData(ReportContext &ctx)
+std::shared_ptr<Dataset> Module::openData(ReportContext &ctx)
 {
     auto ds = std::make_shared<Dataset>(ctx.db->query(sqlText(ctx), {}, QStringLiteral("CDSDADOS")));
     ds->addCalculatedField(
@@ -41,7 +42,7 @@ std::shared_ptr<Dataset> Dmt02::openData(ReportContext &ctx)
     return ds;
 }
 
-rpt::Report Dmt02::builtInLayout(int) const
+rpt::Report Module::builtInLayout(int) const
 {
     rpt::Report r(QStringLiteral("relatorio"));
     r.pipeline = QStringLiteral("CDSDADOS");
@@ -76,7 +77,7 @@ rpt::Report Dmt02::builtInLayout(int) const
     return r;
 }
 
-void Dmt02::build(ReportContext &ctx, ReportJob &job)
+void Module::build(ReportContext &ctx, ReportJob &job)
 {
     auto data = openData(ctx);
     rpt::Report &r = job.add();
@@ -84,6 +85,9 @@ void Dmt02::build(ReportContext &ctx, ReportJob &job)
     setDemonstrativeHeader(r, ctx, QStringLiteral("Termo de Verificação de Saldo em Caixa"), QStringLiteral("Demonstrativo Nº 02"));
 }
 
-TCECV_REGISTER_REPORT(Dmt02)
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("CDSDADOS"), sqlText(ctx)}};
+}
 
 }

@@ -3,18 +3,17 @@
 #include "extenso.h"
 #include "framework/reportmodule.h"
 
-namespace reports {
+namespace dmt02 {
 
-class Dmt02 : public ReportModule {
+class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFDMT02"); }
-    QString caption() const override { return QStringLiteral("Demonst. II"); }
-    QString description() const override { return QStringLiteral("Termo de Verificação de Saldo em Caixa"); }
     QString windowTitle() const override { return QStringLiteral("   DMT 02 - Termo de Verificação de Saldo em Caixa"); }
-    ReportKind kind() const override { return ReportKind::Demonstrative; }
+    reports::ReportKind kind() const override { return reports::ReportKind::Demonstrative; }
     QStringList templateFiles() const override { return {QStringLiteral("T2.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
-    void build(ReportContext &ctx, ReportJob &job) override;
+    void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 
     // The one-row statement of CDSDADOS.
     static QString sqlText(const ReportContext &ctx);

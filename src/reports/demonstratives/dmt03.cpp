@@ -4,13 +4,14 @@
 #include "firebird.h"
 #include "framework/headers.h"
 
-namespace reports {
+namespace dmt03 {
+using namespace reports;
 
 namespace {
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
 }
 
-QString Dmt03::banksSql(const ReportContext &ctx)
+QString Module::banksSql(const ReportContext &ctx)
 {
     const QString date = bank::dateLiteral(ctx.DtFim);
     const QString filter = bank::filterText(ctx, QStringLiteral("DC"));
@@ -27,7 +28,7 @@ QString Dmt03::banksSql(const ReportContext &ctx)
            QStringLiteral("WHERE CC.GRUPO = 1 ") + filter + QStringLiteral(" ") + QStringLiteral("GROUP BY DC.BANCO, BC.NOME ");
 }
 
-QString Dmt03::chequesSql(const ReportContext &ctx)
+QString Module::chequesSql(const ReportContext &ctx)
 {
     return QStringLiteral("SELECT DC.BANCO, CONCILIACAO.CHEQUE, CONCILIACAO.CREDIT, CONCILIACAO.DEBIT FROM CONCILIACAO('") +
            bank::dateLiteral(ctx.DtFim) + QStringLiteral("') ") +
@@ -36,7 +37,7 @@ QString Dmt03::chequesSql(const ReportContext &ctx)
            QStringLiteral("ORDER BY DC.BANCO, CONCILIACAO.CHEQUE");
 }
 
-Dmt03::Data Dmt03::openData(ReportContext &ctx)
+Module::Data Module::openData(ReportContext &ctx)
 {
     Data d;
     d.banks = std::make_shared<Dataset>(ctx.db->query(banksSql(ctx), {}, QStringLiteral("cdsDados1")));
@@ -47,7 +48,7 @@ Dmt03::Data Dmt03::openData(ReportContext &ctx)
     return d;
 }
 
-rpt::Report Dmt03::builtInLayout(int) const
+rpt::Report Module::builtInLayout(int) const
 {
     rpt::Report r(QStringLiteral("relatorio"));
     r.pipeline = QStringLiteral("cdsDados");
@@ -128,7 +129,7 @@ rpt::Report Dmt03::builtInLayout(int) const
     return r;
 }
 
-void Dmt03::build(ReportContext &ctx, ReportJob &job)
+void Module::build(ReportContext &ctx, ReportJob &job)
 {
     Data d = openData(ctx);
     rpt::Report &r = job.add();
@@ -145,6 +146,9 @@ void Dmt03::build(ReportContext &ctx, ReportJob &job)
     });
 }
 
-TCECV_REGISTER_REPORT(Dmt03)
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("cdsDados1"), banksSql(ctx)}, {QStringLiteral("cdsDados"), chequesSql(ctx)}};
+}
 
 }

@@ -3,18 +3,17 @@
 // balance, the cheques not cashed and the real balance, then the cheques.
 #include "framework/reportmodule.h"
 
-namespace reports {
+namespace dmt03 {
 
-class Dmt03 : public ReportModule {
+class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFDMT03"); }
-    QString caption() const override { return QStringLiteral("Demonst. III"); }
-    QString description() const override { return QStringLiteral("Conciliação Bancária"); }
     QString windowTitle() const override { return QStringLiteral("   DMT 03 - Conciliação Bancária"); }
-    ReportKind kind() const override { return ReportKind::Demonstrative; }
+    reports::ReportKind kind() const override { return reports::ReportKind::Demonstrative; }
     QStringList templateFiles() const override { return {QStringLiteral("T3.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
-    void build(ReportContext &ctx, ReportJob &job) override;
+    void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 
     // cdsDados1: one row per bank.
     static QString banksSql(const ReportContext &ctx);

@@ -15,30 +15,31 @@
 #include <QTextDocument>
 #include <cmath>
 
-namespace reports {
+namespace dmt04 {
+using namespace reports;
 
-QStringList Dmt04::placeholders()
+QStringList Module::placeholders()
 {
     return {QStringLiteral("<ANO>"),  QStringLiteral("<CIDADE>"), QStringLiteral("<EXTENSO>"), QStringLiteral("<NOME>"),
             QStringLiteral("<SALDO>"), QStringLiteral("<SEC1>"),  QStringLiteral("<TESO>"),    QStringLiteral("<SALDOS_CONTAS>")};
 }
 
-QString Dmt04::folder() const
+QString Module::folder() const
 {
     QString f = tdFolder.isEmpty() ? Retorna_Diretorio(QStringLiteral("TD")) : tdFolder;
     if (!f.isEmpty() && !f.endsWith(u'/') && !f.endsWith(u'\\'))
         f += u'/';
     return f;
 }
-QString Dmt04::masterPath() const { return folder() + kModel; }
-QString Dmt04::workingPath() const { return folder() + kWorkingCopy; }
+QString Module::masterPath() const { return folder() + kModel; }
+QString Module::workingPath() const { return folder() + kWorkingCopy; }
 
-QString Dmt04::missingModelMessage() const
+QString Module::missingModelMessage() const
 {
     return QStringLiteral("Arquivo não Encontrado:\r") + folder() + kModel + QStringLiteral("\r\rFaça uma Atualização do Módulo GULMIR");
 }
 
-QString Dmt04::mainSql(const ReportContext &ctx)
+QString Module::mainSql(const ReportContext &ctx)
 {
     return QStringLiteral("SELECT (SELECT CADCLI.CID FROM CADCLI) CIDADE, (SELECT CADCLI.CLNT1 FROM CADCLI) NOME, "
                           "(SELECT CADCLI.TESN FROM CADCLI) TESO, (SELECT CADCLI.SECN FROM CADCLI) SEC1, "
@@ -48,14 +49,14 @@ QString Dmt04::mainSql(const ReportContext &ctx)
            bank::dateLiteral(ctx.DtFim) + QStringLiteral("'");
 }
 
-QString Dmt04::banksSql(const ReportContext &ctx)
+QString Module::banksSql(const ReportContext &ctx)
 {
     return QStringLiteral("SELECT DISTINCT C.NOME, B.BANCO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
                           "INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '") +
            bank::dateLiteral(ctx.DtFim) + QStringLiteral("' AND B.BALCO NOT LIKE '3111%' ") + QStringLiteral("ORDER BY C.NOME");
 }
 
-QString Dmt04::accountsSql(const ReportContext &ctx, const QString &banco)
+QString Module::accountsSql(const ReportContext &ctx, const QString &banco)
 {
     return QStringLiteral("SELECT C.BANCO, A.CONTA, SUM((A.CREDI - A.DEBIT)) AS SALDO FROM ORDCAI A INNER JOIN DESCON B "
                           "ON B.CONTA = A.CONTA INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '") +
@@ -65,7 +66,7 @@ QString Dmt04::accountsSql(const ReportContext &ctx, const QString &banco)
            QStringLiteral("ORDER BY C.BANCO");
 }
 
-QString Dmt04::CARREGASALDOCONTAS(ReportContext &ctx)
+QString Module::CARREGASALDOCONTAS(ReportContext &ctx)
 {
     QString text;
     const Dataset qrAux1 = ctx.db->query(banksSql(ctx), {}, QStringLiteral("qrAux1"));
@@ -97,7 +98,7 @@ QString Dmt04::CARREGASALDOCONTAS(ReportContext &ctx)
     return text;
 }
 
-QString Dmt04::extensoText(double saldo)
+QString Module::extensoText(double saldo)
 {
     if (std::abs(saldo) < 0.005)
         return QStringLiteral("zero ") + valor_Ext.moeda().realPlural;
@@ -105,7 +106,7 @@ QString Dmt04::extensoText(double saldo)
     return saldo > 0 ? valor_Ext.texto() : valor_Ext.texto() + QStringLiteral(" negativos");
 }
 
-Dmt04::Values Dmt04::loadValues(ReportContext &ctx)
+Module::Values Module::loadValues(ReportContext &ctx)
 {
     const Dataset cdsDados = ctx.db->query(mainSql(ctx), {}, QStringLiteral("cdsDados"));
     Values v;
@@ -126,7 +127,7 @@ Dmt04::Values Dmt04::loadValues(ReportContext &ctx)
     return v;
 }
 
-void Dmt04::fillDocument(QTextDocument *doc, const Values &v)
+void Module::fillDocument(QTextDocument *doc, const Values &v)
 {
     Substitui_Texto(doc, QStringLiteral("<ANO>"), v.ANO);
     Substitui_Texto(doc, QStringLiteral("<CIDADE>"), v.CIDADE);
@@ -138,7 +139,7 @@ void Dmt04::fillDocument(QTextDocument *doc, const Values &v)
     Substitui_Texto(doc, QStringLiteral("<SALDOS_CONTAS>"), v.SALDOS_CONTAS);
 }
 
-void Dmt04::prepareWorkingCopy() const
+void Module::prepareWorkingCopy() const
 {
     QFile master(masterPath());
     if (!master.open(QIODevice::ReadOnly))
@@ -150,7 +151,7 @@ void Dmt04::prepareWorkingCopy() const
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo ") + workingPath() + QStringLiteral(": ") + out.errorString());
 }
 
-rpt::Report Dmt04::builtInLayout(int) const
+rpt::Report Module::builtInLayout(int) const
 {
     rpt::Report r(QStringLiteral("relatorio"));
     const double w = bodyWidth(r);
@@ -161,15 +162,15 @@ rpt::Report Dmt04::builtInLayout(int) const
     return r;
 }
 
-rpt::Report Dmt04::printReport(ReportContext &ctx, const QTextDocument *doc)
+rpt::Report Module::printReport(ReportContext &ctx, const QTextDocument *doc)
 {
-    rpt::Report r = Dmt04().builtInLayout();
+    rpt::Report r = Module().builtInLayout();
     r.setText(QStringLiteral("ppRichView1"), doc->toHtml());
     setDemonstrativeHeader(r, ctx, QStringLiteral("Termo de Verificação de Saldos Bancários"), QStringLiteral("Demonstrativo Nº 04"));
     return r;
 }
 
-void Dmt04::build(ReportContext &ctx, ReportJob &job)
+void Module::build(ReportContext &ctx, ReportJob &job)
 {
     if (!QFileInfo::exists(masterPath()))
         throw AppError(missingModelMessage());
@@ -188,6 +189,10 @@ void Dmt04::build(ReportContext &ctx, ReportJob &job)
     r.bind(QStringLiteral("Inf_Cargos"), &ctx.CdsCargos);
 }
 
-TCECV_REGISTER_REPORT(Dmt04)
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("cdsDados"), mainSql(ctx)}, {QStringLiteral("qrAux1"), banksSql(ctx)},
+            {QStringLiteral("qrAux2"), accountsSql(ctx, QStringLiteral("001"))}};
+}
 
 }

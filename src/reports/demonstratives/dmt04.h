@@ -8,21 +8,20 @@
 
 class QTextDocument;
 
-namespace reports {
+namespace dmt04 {
 
-class Dmt04 : public ReportModule {
+class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFDMT04"); }
-    QString caption() const override { return QStringLiteral("Demonst. IV"); }
-    QString description() const override { return QStringLiteral("Termo de Verificação de Saldos Bancários"); }
     QString windowTitle() const override { return QStringLiteral("   DMT 04 - Termo de Verificação de Saldos Bancários"); }
-    ReportKind kind() const override { return ReportKind::Demonstrative; }
+    reports::ReportKind kind() const override { return reports::ReportKind::Demonstrative; }
     // The document printed by the editor: header and the rich text.
     rpt::Report builtInLayout(int templateIndex = 0) const override;
     // Headless print: fills the working copy as the window does and lays it
     // out as the editor prints it. Throws AppError with the missing-model
     // message when the master model is absent.
-    void build(ReportContext &ctx, ReportJob &job) override;
+    void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 
     static inline const QString kModel = QStringLiteral("Quadro4TCECVanual.RTF");
     static inline const QString kWorkingCopy = QStringLiteral("Quadro4TCECVanual_IMPRIMIR.RTF");

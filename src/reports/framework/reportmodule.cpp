@@ -1,4 +1,5 @@
 #include "reportmodule.h"
+#include "catalogue.h"
 #include "config.h"
 #include "signatories.h"
 #include "template.h"
@@ -69,13 +70,38 @@ std::vector<rpt::Document> buildDocuments(ReportModule &module, ReportContext &c
     return docs;
 }
 
+QString ReportModule::caption() const
+{
+    for (const CatalogueEntry &e : Catalogue::allWindows())
+        if (e.windowClass == id())
+            return e.anexo;
+    return id();
+}
+
+QString ReportModule::description() const
+{
+    for (const CatalogueEntry &e : Catalogue::allWindows())
+        if (e.windowClass == id())
+            return e.descricao;
+    return QString();
+}
+
+// Defined in reportlist.cpp.
+void addBuiltInModules();
+
 namespace Registry {
-static QMap<QString, Factory> &table()
+static QMap<QString, Factory> &rawTable()
 {
     static QMap<QString, Factory> t;
     return t;
 }
-void add(const QString &id, Factory factory) { table().insert(id, std::move(factory)); }
+static QMap<QString, Factory> &table()
+{
+    static const bool filled = (addBuiltInModules(), true);
+    (void)filled;
+    return rawTable();
+}
+void add(const QString &id, Factory factory) { rawTable().insert(id, std::move(factory)); }
 bool has(const QString &id) { return table().contains(id); }
 std::unique_ptr<ReportModule> create(const QString &id)
 {

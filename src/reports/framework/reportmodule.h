@@ -4,25 +4,29 @@
 // A report module holds what a report window of the catalogue prints: its
 // SQL builders, data, built-in layout and handlers. It reads only the
 // ReportContext, so the same module runs under the window, the command line
-// and the tests. A minimal module:
+// and the tests. Every module has one shape: a namespace named after the
+// report with its statement builders and a class `Module`, listed once in
+// reportlist.cpp. Caption and description come from the catalogue. An annex
+// is its SQL, its column table (columntable.h) and its handlers:
 //
-//   class Anexo3 : public reports::ReportModule {
+//   namespace anexo_iv {
+//   QString contasSql(const ReportContext &ctx);
+//   class Module : public reports::ReportModule {
 //   public:
-//       QString id() const override { return "TFrmAnexo_III"; }
-//       QString caption() const override { return "ANEXO III"; }
-//       QString description() const override { return "Balancete Orçamentário da Receita"; }
-//       QString windowTitle() const override { return "   Mensal - Anexo III"; }
+//       QString id() const override { return "TFrmAnexo_IV"; }
+//       QString windowTitle() const override { return "   Mensal - Anexo IV"; }
 //       reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
-//       QStringList templateFiles() const override { return {"MANEXO_III.RTM"}; }
-//       rpt::Report builtInLayout(int) const override { ... build by code ... }
+//       QStringList templateFiles() const override { return {"MANEXO_IV.RTM"}; }
+//       rpt::Report builtInLayout(int) const override { return reports::annexReport({...}); }
+//       QList<reports::Statement> statements(const ReportContext &ctx) const override { return {{"cdsContas", contasSql(ctx)}}; }
 //       void build(ReportContext &ctx, reports::ReportJob &job) override {
-//           auto data = std::make_shared<Dataset>(ctx.db->query(sqlText(ctx)));
+//           auto data = std::make_shared<Dataset>(ctx.db->query(contasSql(ctx)));
 //           rpt::Report &r = job.add();        // template file or built-in layout
 //           r.bind("cdsContas", data);
-//           reports::setAnnexHeader(r, ctx, "BALANCETE ORÇAMENTÁRIO DAS RECEITAS - ");
+//           reports::setAnnexHeader(r, ctx, "QUADRO DAS RENDAS LOCAIS - ");
 //       }
 //   };
-//   TCECV_REGISTER_REPORT(Anexo3)
+//   }
 #include "layout.h"
 #include "report.h"
 #include "reportcontext.h"
@@ -37,6 +41,11 @@ namespace reports {
 enum class ReportKind { MonthlyAnnex, AnnualAnnex, Demonstrative, Calendar, Other };
 
 class ReportModule;
+
+struct Statement {
+    QString name; // the dataset it feeds ("cdsContas")
+    QString sql;
+};
 
 // One print run of a module: the layouts it prints, in order, each loaded
 // by the template rule and then bound by the module.
@@ -76,8 +85,9 @@ class ReportModule {
 public:
     virtual ~ReportModule() = default;
     virtual QString id() const = 0;          // window class name, "TFrmAnexo_III"
-    virtual QString caption() const = 0;     // catalogue caption, "ANEXO III"
-    virtual QString description() const = 0; // catalogue description
+    // The catalogue's caption ("ANEXO III") and description of the id.
+    virtual QString caption() const;
+    virtual QString description() const;
     virtual QString windowTitle() const = 0; // `PnTitulo`, "   Mensal - Anexo III"
     virtual ReportKind kind() const = 0;
     // Template file names, one per layout printed ("MANEXO_III.RTM"); none = {}.
@@ -93,9 +103,12 @@ public:
     virtual bool loadsTemplateOnPrint() const { return kind() != ReportKind::Demonstrative; }
     // Options the command line passes with --option NAME=VALUE, for `tcecv list`.
     virtual QStringList optionNames() const { return {}; }
+    // Every statement a build sends for the context, by dataset name, so
+    // that tests run each against the database.
+    virtual QList<Statement> statements(const ReportContext &ctx) const { (void)ctx; return {}; }
 };
 
-// Self-registration, one line at the end of a module's .cpp.
+// The registry: the modules of reportlist.cpp, and any a test adds.
 namespace Registry {
 using Factory = std::function<std::unique_ptr<ReportModule>()>;
 void add(const QString &id, Factory factory);
@@ -109,11 +122,3 @@ QStringList ids(); // sorted
 std::vector<rpt::Document> buildDocuments(ReportModule &module, ReportContext &ctx, ReportJob &job);
 
 }
-
-#define TCECV_REGISTER_REPORT(ModuleClass)                                                                   \
-    namespace {                                                                                              \
-    const bool registered_report_##ModuleClass = (reports::Registry::add(ModuleClass().id(), [] {            \
-                                                      return std::unique_ptr<reports::ReportModule>(new ModuleClass()); \
-                                                  }),                                                        \
-                                                  true);                                                     \
-    }

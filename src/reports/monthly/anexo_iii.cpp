@@ -1,9 +1,8 @@
 #include "anexo_iii.h"
-#include "annexlayout.h"
+#include "framework/columntable.h"
 #include "displayformat.h"
 #include "firebird.h"
 #include "framework/headers.h"
-#include "signatories.h"
 
 namespace anexo_iii {
 
@@ -56,64 +55,31 @@ QString contasSql(const ReportContext &ctx)
 
 rpt::Report Module::builtInLayout(int) const
 {
-    using reports::annex::Columns;
-    rpt::Report r(QStringLiteral("relatorio"));
-    r.font = {reports::annex::bodyFont, 8};
-    r.pipeline = QStringLiteral("cdsContas");
-    const double width = reports::bodyWidth(r);
-    // Código, Título, Prevista, No Mês, Até o Mês, Por Arrecadar.
-    const Columns c({22, 81.2, 25, 25, 25, 25});
-
-    r.title.height = 7.7;
-
-    rpt::Band &h = r.pageHeader;
-    double y = reports::addAnnexTitles(h, width, QStringLiteral("ANEXO III"), 0);
-    y += 1.5;
-    const double top = y, line = 4;
-    h.box(QStringLiteral("shpCabecalho"), {c.left(), top, c.width(), 2 * line + 1}, 0.75);
-    h.hline(QStringLiteral("lnClassificacao"), c.x(0), top + line + 0.5, c.x(2) - c.x(0), 0.5);
-    h.hline(QStringLiteral("lnArrecadacao"), c.x(3), top + line + 0.5, c.x(5) - c.x(3), 0.5);
-    // Full-height rules between the heads; half rules under the spanning ones.
-    for (int i : {2, 3, 5})
-        h.vline(QStringLiteral("lnCab%1").arg(i), c.x(i), top, 2 * line + 1, 0.5);
-    for (int i : {1, 4})
-        h.vline(QStringLiteral("lnCab%1").arg(i), c.x(i), top + line + 0.5, line + 0.5, 0.5);
-    auto head = [&](const QString &name, const QRectF &rc, const QString &text) {
-        h.label(name, rc, text).setFont(reports::annex::bodyFont, 8, true).center();
+    using rpt::Align;
+    reports::AnnexLayout l{QStringLiteral("ANEXO III"), QStringLiteral("cdsContas")};
+    reports::AnnexTable &t = l.table;
+    t.columns = {
+        {22, QStringLiteral("NIVEL")},
+        {81.2, QStringLiteral("NOME"), {}, Align::Left, true},
+        {25, QStringLiteral("PREVISTO"), kTotalMask, Align::Right},
+        {25, QStringLiteral("MES"), kTotalMask, Align::Right},
+        {25, QStringLiteral("ATUAL"), kTotalMask, Align::Right},
+        {25, QStringLiteral("ARRECADAR"), kTotalMask, Align::Right},
     };
-    const double y1 = top + 0.4, y2 = top + line + 0.9;
-    head(QStringLiteral("lblClassificacao"), c.span(0, 1, y1, line), QStringLiteral("Classificação Orçamentária"));
-    head(QStringLiteral("lblCodigo"), c.cell(0, y2, line), QStringLiteral("Código"));
-    head(QStringLiteral("lblTitulo"), c.cell(1, y2, line), QStringLiteral("Título"));
-    head(QStringLiteral("lblReceita"), c.cell(2, y1, line), QStringLiteral("Receita"));
-    head(QStringLiteral("lblPrevista"), c.cell(2, y2, line), QStringLiteral("Prevista"));
-    head(QStringLiteral("lblArrecadacao"), c.span(3, 4, y1, line), QStringLiteral("Arrecadação"));
-    head(QStringLiteral("lblNoMes"), c.cell(3, y2, line), QStringLiteral("No Mês"));
-    head(QStringLiteral("lblAteMes"), c.cell(4, y2, line), QStringLiteral("Até o Mês"));
-    head(QStringLiteral("lblPor"), c.cell(5, y1, line), QStringLiteral("Por"));
-    head(QStringLiteral("lblArrecadar"), c.cell(5, y2, line), QStringLiteral("Arrecadar"));
-    h.height = top + 2 * line + 1;
-
-    rpt::Band &d = r.detail;
-    d.height = 3.8;
-    d.dbText(QStringLiteral("NIVEL"), c.cell(0, 0.3, 3.4), QStringLiteral("NIVEL"));
-    d.dbText(QStringLiteral("NOME"), c.cell(1, 0.3, 3.4), QStringLiteral("NOME")).wrap().stretching();
-    const char *amounts[] = {"PREVISTO", "MES", "ATUAL", "ARRECADAR"};
-    for (int i = 0; i < 4; ++i)
-        d.dbText(QString::fromLatin1(amounts[i]), c.cell(2 + i, 0.3, 3.4), QString::fromLatin1(amounts[i])).fmt(kTotalMask).right();
-    reports::annex::columnRules(d, c, QStringLiteral("lnCol"));
-
-    rpt::Band &s = r.summary;
-    s.height = 6;
-    s.hline(QStringLiteral("lnTotais"), c.left(), 0, c.width(), 0.75);
-    s.label(QStringLiteral("lblTotais"), c.span(0, 1, 1, 4), QStringLiteral("TOTAIS")).bold();
-    const char *totals[] = {"lblSPrevisto", "lblSNoMes", "lblSAteMes", "lblSArrecadar"};
-    for (int i = 0; i < 4; ++i)
-        s.label(QString::fromLatin1(totals[i]), c.cell(2 + i, 1, 4), QString()).bold().right();
-    s.hline(QStringLiteral("lnTotaisFim"), c.left(), 5.5, c.width(), 0.75);
-
-    reports::addQuendaroFooter(r);
-    return r;
+    t.heads = {
+        {0, 0, {QStringLiteral("Classificação Orçamentária")}, 2},
+        {0, 2, {QStringLiteral("Receita"), QStringLiteral("Prevista")}, 1, 2},
+        {0, 3, {QStringLiteral("Arrecadação")}, 2},
+        {0, 5, {QStringLiteral("Por"), QStringLiteral("Arrecadar")}, 1, 2},
+        {1, 0, {QStringLiteral("Código")}},
+        {1, 1, {QStringLiteral("Título")}},
+        {1, 3, {QStringLiteral("No Mês")}},
+        {1, 4, {QStringLiteral("Até o Mês")}},
+    };
+    t.totals = {{2, QStringLiteral("lblSPrevisto")}, {3, QStringLiteral("lblSNoMes")},
+                {4, QStringLiteral("lblSAteMes")}, {5, QStringLiteral("lblSArrecadar")}};
+    l.titleBand = 7.7;
+    return reports::annexReport(l);
 }
 
 void Module::build(ReportContext &ctx, reports::ReportJob &job)
@@ -129,8 +95,6 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
         return QVariant::fromValue(ds.decimal(row, QStringLiteral("PREVISTO")) - ds.decimal(row, QStringLiteral("ATUAL")));
     });
 
-    reopenCdsCargos(ctx);
-
     rpt::Report &r = job.add();
     r.bind(QStringLiteral("cdsContas"), contas);
     r.setText(QStringLiteral("lblSPrevisto"), DisplayFormat::formatDecimal(previsto, kTotalMask));
@@ -140,7 +104,9 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     reports::setAnnexHeader(r, ctx, QStringLiteral("BALANCETE ORÇAMENTÁRIO DAS RECEITAS - "));
 }
 
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("totais"), totalsSql(ctx)}, {QStringLiteral("cdsContas"), contasSql(ctx)}};
 }
 
-using AnexoIIIModule = anexo_iii::Module;
-TCECV_REGISTER_REPORT(AnexoIIIModule)
+}

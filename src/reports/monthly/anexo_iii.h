@@ -18,13 +18,12 @@ QString contasSql(const ReportContext &ctx);
 class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_III"); }
-    QString caption() const override { return QStringLiteral("ANEXO III"); }
-    QString description() const override { return QStringLiteral("Balancete Orçamentário da Receita"); }
     QString windowTitle() const override { return QStringLiteral("   Mensal - Anexo III"); }
     reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
     QStringList templateFiles() const override { return {QStringLiteral("MANEXO_III.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
     void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
     bool closesAfterPrint() const override { return true; }
 };
 

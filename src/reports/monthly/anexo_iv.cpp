@@ -1,9 +1,8 @@
 #include "anexo_iv.h"
-#include "annexlayout.h"
+#include "framework/columntable.h"
 #include "displayformat.h"
 #include "firebird.h"
 #include "framework/headers.h"
-#include "signatories.h"
 
 namespace anexo_iv {
 
@@ -64,57 +63,30 @@ QString contasSql(const ReportContext &ctx)
 
 rpt::Report Module::builtInLayout(int) const
 {
-    using reports::annex::Columns;
-    rpt::Report r(QStringLiteral("relatorio"));
-    r.font = {reports::annex::bodyFont, 8};
-    r.pipeline = QStringLiteral("cdsContas");
-    const double width = reports::bodyWidth(r);
-    // Código, Título, No Mês, Até o Mês.
-    const Columns c({25, 118.2, 30, 30});
-
-    rpt::Band &h = r.pageHeader;
-    double y = reports::addAnnexTitles(h, width, QStringLiteral("ANEXO IV"), 0);
-    y += 1.5;
-    const double top = y, line = 4;
-    h.box(QStringLiteral("shpCabecalho"), {c.left(), top, c.width(), 2 * line + 1}, 0.75);
-    h.hline(QStringLiteral("lnClassificacao"), c.x(0), top + line + 0.5, c.x(2) - c.x(0), 0.5);
-    h.hline(QStringLiteral("lnArrecadacao"), c.x(2), top + line + 0.5, c.x(4) - c.x(2), 0.5);
-    h.vline(QStringLiteral("lnCab2"), c.x(2), top, 2 * line + 1, 0.5);
-    for (int i : {1, 3})
-        h.vline(QStringLiteral("lnCab%1").arg(i), c.x(i), top + line + 0.5, line + 0.5, 0.5);
-    auto head = [&](const QString &name, const QRectF &rc, const QString &text) {
-        h.label(name, rc, text).setFont(reports::annex::bodyFont, 8, true).center();
+    using rpt::Align;
+    reports::AnnexLayout l{QStringLiteral("ANEXO IV"), QStringLiteral("cdsContas")};
+    reports::AnnexTable &t = l.table;
+    t.columns = {
+        {25, QStringLiteral("NIVEL")},
+        {118.2, QStringLiteral("NOME"), {}, Align::Left, true},
+        {30, QStringLiteral("MES"), kAmountMask, Align::Right},
+        {30, QStringLiteral("ATUAL"), kAmountMask, Align::Right},
     };
-    const double y1 = top + 0.4, y2 = top + line + 0.9;
-    head(QStringLiteral("lblClassificacao"), c.span(0, 1, y1, line), QStringLiteral("Classificação Orçamentária"));
-    head(QStringLiteral("lblCodigo"), c.cell(0, y2, line), QStringLiteral("Código"));
-    head(QStringLiteral("lblTitulo"), c.cell(1, y2, line), QStringLiteral("Título"));
-    head(QStringLiteral("lblArrecadacao"), c.span(2, 3, y1, line), QStringLiteral("Arrecadação"));
-    head(QStringLiteral("lblNoMes"), c.cell(2, y2, line), QStringLiteral("No Mês"));
-    head(QStringLiteral("lblAteMes"), c.cell(3, y2, line), QStringLiteral("Até o Mês"));
-    h.height = top + 2 * line + 1;
-
-    rpt::Band &d = r.detail;
-    d.height = 3.8;
-    d.dbText(QStringLiteral("NIVEL"), c.cell(0, 0.3, 3.4), QStringLiteral("NIVEL"));
-    d.dbText(QStringLiteral("NOME"), c.cell(1, 0.3, 3.4), QStringLiteral("NOME")).wrap().stretching();
-    d.dbText(QStringLiteral("MES"), c.cell(2, 0.3, 3.4), QStringLiteral("MES")).fmt(kAmountMask).right();
-    d.dbText(QStringLiteral("ATUAL"), c.cell(3, 0.3, 3.4), QStringLiteral("ATUAL")).fmt(kAmountMask).right();
-    reports::annex::columnRules(d, c, QStringLiteral("lnCol"));
-
-    rpt::Band &s = r.summary;
-    s.height = 12;
-    s.hline(QStringLiteral("lnTotais"), c.left(), 0, c.width(), 0.75);
-    s.label(QStringLiteral("lblTotais"), c.span(0, 1, 1, 4), QStringLiteral("TOTAIS")).bold();
-    s.label(QStringLiteral("lblSNoMes"), c.cell(2, 1, 4), QString()).bold().right();
-    s.label(QStringLiteral("lblSAtual"), c.cell(3, 1, 4), QString()).bold().right();
-    s.hline(QStringLiteral("lnTotaisFim"), c.left(), 5.5, c.width(), 0.75);
-    s.variable(QStringLiteral("ppVariable1"), {0, 7, width, 4.5}, QStringLiteral("ppVariable1Calc"))
-        .setFont(reports::annex::bodyFont, 10, true)
+    t.heads = {
+        {0, 0, {QStringLiteral("Classificação Orçamentária")}, 2},
+        {0, 2, {QStringLiteral("Arrecadação")}, 2},
+        {1, 0, {QStringLiteral("Código")}},
+        {1, 1, {QStringLiteral("Título")}},
+        {1, 2, {QStringLiteral("No Mês")}},
+        {1, 3, {QStringLiteral("Até o Mês")}},
+    };
+    t.totals = {{2, QStringLiteral("lblSNoMes")}, {3, QStringLiteral("lblSAtual")}};
+    l.footerRule = false;
+    rpt::Report r = reports::annexReport(l);
+    r.summary.height = 12;
+    r.summary.variable(QStringLiteral("ppVariable1"), {0, 7, reports::bodyWidth(r), 4.5}, QStringLiteral("ppVariable1Calc"))
+        .setFont(reports::kBodyFont, 10, true)
         .center();
-
-    reports::addQuendaroFooter(r);
-    r.setVisible(QStringLiteral("lnRodape"), false);
     return r;
 }
 
@@ -133,10 +105,11 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     const bool empty = contas->isEmpty();
     r.on(QStringLiteral("ppVariable1Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
     reports::setAnnexHeader(r, ctx, QStringLiteral("QUADRO DAS RENDAS LOCAIS - "));
-    reopenCdsCargos(ctx);
+}
+
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("totais"), totalsSql(ctx)}, {QStringLiteral("cdsContas"), contasSql(ctx)}};
 }
 
 }
-
-using AnexoIVModule = anexo_iv::Module;
-TCECV_REGISTER_REPORT(AnexoIVModule)

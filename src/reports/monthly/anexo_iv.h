@@ -18,13 +18,12 @@ QString contasSql(const ReportContext &ctx);
 class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_IV"); }
-    QString caption() const override { return QStringLiteral("ANEXO IV"); }
-    QString description() const override { return QStringLiteral("Quadro de Rendas Locais"); }
     QString windowTitle() const override { return QStringLiteral("   Mensal - Anexo IV"); }
     reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
     QStringList templateFiles() const override { return {QStringLiteral("MANEXO_IV.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
     void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 };
 
 }

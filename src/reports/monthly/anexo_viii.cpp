@@ -1,27 +1,13 @@
 #include "anexo_viii.h"
-#include "annexlayout.h"
+#include "framework/columntable.h"
 #include "firebird.h"
 #include "framework/headers.h"
-#include "signatories.h"
 
 namespace anexo_viii {
 
 namespace {
 const QString kAmountMask = QStringLiteral("#,0.00;-#,0.00");
 const char *const kAmounts[] = {"Orcamentario", "Extraorcamentario", "Total", "Realizada", "Diferenca"};
-
-QString tail(const ReportContext &ctx, const QString &linkTable)
-{
-    QString t;
-    if (!ctx.EmpresaSel.isEmpty())
-        t += QStringLiteral(" AND DESDIS.EMPRESA ='") + sql::quote(ctx.EmpresaSel) + QStringLiteral("' ");
-    const QString grupo = ctx.VinGrupoSel.trimmed(), codigo = ctx.VinCodigoSel.trimmed();
-    if (!grupo.isEmpty())
-        t += QStringLiteral(" AND ") + linkTable + QStringLiteral(".VINGRUPO = '") + sql::quote(grupo) + QStringLiteral("' ");
-    if (!codigo.isEmpty())
-        t += QStringLiteral(" AND ") + linkTable + QStringLiteral(".VINCODIGO = '") + sql::quote(codigo) + QStringLiteral("' ");
-    return t;
-}
 
 QString dateD(const ReportContext &ctx) { return sql::dateMDY(ctx.DtFim); }
 
@@ -37,8 +23,8 @@ const QString kOrdinary = QStringLiteral("(desdis.dotac <> 0 or desdis.credito='
 const QString kExtra = QStringLiteral("desdis.dotac = 0 AND (desdis.credito <>'OR' OR desdis.credito IS NULL)");
 }
 
-QString tail1(const ReportContext &ctx) { return tail(ctx, QStringLiteral("DESPES")); }
-QString tail2(const ReportContext &ctx) { return tail(ctx, QStringLiteral("DESDIS")); }
+QString tail1(const ReportContext &ctx) { return ctx.filterConditions(QStringLiteral("DESDIS"), true, QStringLiteral("DESPES")); }
+QString tail2(const ReportContext &ctx) { return ctx.filterConditions(QStringLiteral("DESDIS"), true); }
 
 QString realizadaSql(const ReportContext &ctx)
 {
@@ -73,88 +59,47 @@ QString funcionalCaption(const QString &cfpro, const QString &projAtiv, const QS
 
 rpt::Report Module::builtInLayout(int) const
 {
-    using reports::annex::Columns;
-    const QString font = reports::annex::bodyFont;
-    rpt::Report r(QStringLiteral("relatorio"));
-    r.font = {font, 8};
-    r.pipeline = QStringLiteral("cdsAnalitico");
-    const double width = reports::bodyWidth(r);
-    // Código, Título, Orçamentário, Extraorçamentário, Total, Realizada, Diferença.
-    const Columns c({18, 75.2, 22, 22, 22, 22, 22});
-
-    rpt::Band &h = r.pageHeader;
-    double y = reports::addAnnexTitles(h, width, QStringLiteral("ANEXO VIII"), 0, true);
-    y += 1.5;
-    const double top = y, line = 3.5, hh = 3 * line + 1.5;
-    h.box(QStringLiteral("shpCabecalho"), {c.left(), top, c.width(), hh}, 0.75);
-    for (int i = 1; i <= 6; ++i)
-        if (i != 3)
-            h.vline(QStringLiteral("lnCab%1").arg(i), c.x(i), top, hh, 0.5);
-    h.vline(QStringLiteral("lnCab3"), c.x(3), top + line + 0.5, hh - line - 0.5, 0.5);
-    h.hline(QStringLiteral("lnAutorizada"), c.x(2), top + line + 0.5, c.x(4) - c.x(2), 0.5);
-    auto head = [&](const QString &name, const QRectF &rc, const QString &text, double pt = 8) {
-        h.label(name, rc, text).setFont(font, pt, true).center();
+    using rpt::Align;
+    reports::AnnexLayout l{QStringLiteral("ANEXO VIII"), QStringLiteral("cdsAnalitico")};
+    l.pageNumber = true;
+    reports::AnnexTable &t = l.table;
+    t.columns = {{18, QStringLiteral("CATEC")}, {75.2, QStringLiteral("CATEGORIA"), {}, Align::Left, true}};
+    for (const char *f : kAmounts)
+        t.columns.push_back({22, QString::fromLatin1(f), kAmountMask, Align::Right, false, true});
+    t.heads = {
+        {0, 0, {QStringLiteral("Código")}, 1, 3},
+        {0, 1, {QStringLiteral("Título")}, 1, 3},
+        {0, 2, {QStringLiteral("Autorizada")}, 2},
+        {1, 2, {QStringLiteral("Orçamentário e"), QStringLiteral("Suplementares")}, 1, 2, 6.5},
+        {1, 3, {QStringLiteral("Especiais e"), QStringLiteral("Extraorçamentário")}, 1, 2, 6.5},
+        {0, 4, {QStringLiteral("Total")}, 1, 3},
+        {0, 5, {QStringLiteral("Realizada")}, 1, 3},
+        {0, 6, {QStringLiteral("Diferença")}, 1, 3},
     };
-    const double mid = top + (hh - line) / 2;
-    head(QStringLiteral("lblCodigo"), c.cell(0, mid, line), QStringLiteral("Código"));
-    head(QStringLiteral("lblTitulo"), c.cell(1, mid, line), QStringLiteral("Título"));
-    head(QStringLiteral("lblAutorizada"), c.span(2, 3, top + 0.4, line), QStringLiteral("Autorizada"));
-    const double y2 = top + line + 0.9, y3 = y2 + line;
-    head(QStringLiteral("lblOrcamentario1"), c.cell(2, y2, line), QStringLiteral("Orçamentário e"), 6.5);
-    head(QStringLiteral("lblOrcamentario2"), c.cell(2, y3, line), QStringLiteral("Suplementares"), 6.5);
-    head(QStringLiteral("lblExtra1"), c.cell(3, y2, line), QStringLiteral("Especiais e"), 6.5);
-    head(QStringLiteral("lblExtra2"), c.cell(3, y3, line, 0.3), QStringLiteral("Extraorçamentário"), 6.5);
-    head(QStringLiteral("lblTotal"), c.cell(4, mid, line), QStringLiteral("Total"));
-    head(QStringLiteral("lblRealizada"), c.cell(5, mid, line), QStringLiteral("Realizada"));
-    head(QStringLiteral("lblDiferenca"), c.cell(6, mid, line), QStringLiteral("Diferença"));
-    h.height = top + hh + 0.5;
+    t.headLine = 3.5;
+    t.totalsCaption = QStringLiteral("Total Orçamentário");
+    for (int i = 2; i <= 6; ++i)
+        t.totals.push_back({i, QStringLiteral("sum") + t.columns[size_t(i)].field, true});
+    t.boldTotals = false;
+    rpt::Report r = reports::annexReport(l);
+    const reports::Columns c = t.geometry();
 
     // Group header: code and name on one line; footer: caption and the five sums.
-    auto group = [&](const QString &name, const QString &field, const QString &codeField, const QString &nameField,
+    auto group = [&](const QString &name, const QString &field, const QString &nameField,
                      const QString &footerCaption) -> rpt::Group & {
         rpt::Group &g = r.addGroup(name, field);
         g.header.height = 4.2;
-        g.header.dbText(QStringLiteral("gh") + name + QStringLiteral("Codigo"), {c.x(0) + 0.8, 0.5, 42, 3.5}, codeField).bold();
+        g.header.dbText(QStringLiteral("gh") + name + QStringLiteral("Codigo"), {c.x(0) + 0.8, 0.5, 42, 3.5}, field).bold();
         if (!nameField.isEmpty())
             g.header.dbText(QStringLiteral("gh") + name + QStringLiteral("Nome"), {c.x(0) + 44, 0.5, c.right() - 45, 3.5}, nameField).bold();
-        g.footer.height = 5;
-        g.footer.hline(QStringLiteral("gf") + name + QStringLiteral("Linha"), c.x(2), 0.4, c.right() - c.x(2), 0.5);
-        g.footer.label(QStringLiteral("gf") + name + QStringLiteral("Titulo"), c.span(0, 1, 0.8, 3.6), footerCaption).bold();
-        for (int i = 0; i < 5; ++i) {
-            const QString f = QString::fromLatin1(kAmounts[i]);
-            g.footer.sum(QStringLiteral("gf") + name + f, c.cell(2 + i, 0.8, 3.6), f).fmt(kAmountMask).right();
-        }
+        reports::addTableTotals(g.footer, t, footerCaption, QStringLiteral("gf") + name);
         return g;
     };
-    group(QStringLiteral("org"), QStringLiteral("ORG"), QStringLiteral("ORG"), QStringLiteral("ORGAO"), QStringLiteral("Total Orgão"))
-        .reprintHeader = false;
-    group(QStringLiteral("unid"), QStringLiteral("UNID"), QStringLiteral("UNID"), QStringLiteral("UNIDADE"), QStringLiteral("Total Unidade"))
-        .footer.visible = false;
-    group(QStringLiteral("codlo"), QStringLiteral("CODLO"), QStringLiteral("CODLO"), QStringLiteral("LOCAL"), QStringLiteral("Total Local"));
-    rpt::Group &fn = group(QStringLiteral("cfpro"), QStringLiteral("CFPRO"), QStringLiteral("CFPRO"), QString(),
-                           QStringLiteral("Total Funcional (Projeto/Atividade)"));
+    group(QStringLiteral("org"), QStringLiteral("ORG"), QStringLiteral("ORGAO"), QStringLiteral("Total Orgão")).reprintHeader = false;
+    group(QStringLiteral("unid"), QStringLiteral("UNID"), QStringLiteral("UNIDADE"), QStringLiteral("Total Unidade")).footer.visible = false;
+    group(QStringLiteral("codlo"), QStringLiteral("CODLO"), QStringLiteral("LOCAL"), QStringLiteral("Total Local"));
+    rpt::Group &fn = group(QStringLiteral("cfpro"), QStringLiteral("CFPRO"), QString(), QStringLiteral("Total Funcional (Projeto/Atividade)"));
     fn.header.variable(QStringLiteral("ppVariable1"), {c.x(0) + 44, 0.5, c.right() - 45, 3.5}, QStringLiteral("ppVariable1Calc")).bold();
-
-    rpt::Band &d = r.detail;
-    d.height = 3.8;
-    d.dbText(QStringLiteral("CATEC"), c.cell(0, 0.2, 3.4), QStringLiteral("CATEC"));
-    d.dbText(QStringLiteral("CATEGORIA"), c.cell(1, 0.2, 3.4), QStringLiteral("CATEGORIA")).wrap().stretching();
-    for (int i = 0; i < 5; ++i) {
-        const QString f = QString::fromLatin1(kAmounts[i]);
-        d.dbText(f, c.cell(2 + i, 0.2, 3.4), f).fmt(kAmountMask).right().blankZero();
-    }
-
-    rpt::Band &s = r.summary;
-    s.height = 6;
-    s.hline(QStringLiteral("lnTotal"), c.left(), 0.4, c.width(), 0.75);
-    s.label(QStringLiteral("lblTotalOrcamentario"), c.span(0, 1, 1, 4), QStringLiteral("Total Orçamentário")).bold();
-    for (int i = 0; i < 5; ++i) {
-        const QString f = QString::fromLatin1(kAmounts[i]);
-        s.sum(QStringLiteral("sum") + f, c.cell(2 + i, 1, 4), f).fmt(kAmountMask).right();
-    }
-    s.hline(QStringLiteral("lnTotalFim"), c.left(), 5.5, c.width(), 0.75);
-
-    reports::addQuendaroFooter(r);
     return r;
 }
 
@@ -197,8 +142,6 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
         return QVariant::fromValue(dec(ds, row, "Total") - dec(ds, row, "Realizada"));
     });
 
-    reopenCdsCargos(ctx);
-
     rpt::Report &r = job.add();
     // The lookup sources live as long as the report that prints their values.
     r.bind(QStringLiteral("cdsRealizada"), realizada);
@@ -214,7 +157,11 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     reports::setAnnexHeader(r, ctx, QStringLiteral("BALANCETE ORÇAMENTÁRIO DE DESPESA - "));
 }
 
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("cdsRealizada"), realizadaSql(ctx)}, {QStringLiteral("cdsOrcaMais"), orcaMaisSql(ctx)},
+            {QStringLiteral("cdsOrcaMenos"), orcaMenosSql(ctx)}, {QStringLiteral("cdsExtraMais"), extraMaisSql(ctx)},
+            {QStringLiteral("cdsExtraMenos"), extraMenosSql(ctx)}, {QStringLiteral("cdsAnalitico"), analiticoSql(ctx)}};
 }
 
-using AnexoVIIIModule = anexo_viii::Module;
-TCECV_REGISTER_REPORT(AnexoVIIIModule)
+}

@@ -26,13 +26,12 @@ QString funcionalCaption(const QString &cfpro, const QString &projAtiv, const QS
 class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_VIII"); }
-    QString caption() const override { return QStringLiteral("ANEXO VIII"); }
-    QString description() const override { return QStringLiteral("Balancete Orçamentário de Despesa"); }
     QString windowTitle() const override { return QStringLiteral("   Mensal - Anexo VIII"); }
     reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
     QStringList templateFiles() const override { return {QStringLiteral("MANEXO_VIII.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
     void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 };
 
 }

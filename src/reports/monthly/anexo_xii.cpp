@@ -1,11 +1,10 @@
 #include "anexo_xii.h"
-#include "annexlayout.h"
+#include "framework/columntable.h"
 #include "displayformat.h"
 #include "errors.h"
 #include "firebird.h"
 #include "framework/headers.h"
 #include "numutil.h"
-#include "signatories.h"
 #include <functional>
 
 namespace anexo_xii {
@@ -300,14 +299,28 @@ Lados calcular(const ReportContext &ctx, Leitura leitura)
 
 rpt::Report Module::builtInLayout(int) const
 {
-    using reports::annex::Columns;
-    const QString font = reports::annex::bodyFont;
     rpt::Report r(QStringLiteral("relatorio"));
-    r.font = {font, 7};
+    r.font = {reports::kBodyFont, 7};
     const double width = reports::bodyWidth(r);
     const double half = width / 2;
     // Títulos and three R$ columns on each half.
-    const Columns left({44.6, 19, 19, 19}), right({44.6, 19, 19, 19}, half);
+    auto side = [&](const QString &pipe, const QString &caption, double x0) {
+        reports::AnnexTable t;
+        t.columns = {{44.6, QStringLiteral("Nome_Conta"), {}, rpt::Align::Left, true}};
+        for (const char *f : kValores)
+            t.columns.push_back({19, QString::fromLatin1(f), kAmountMask, rpt::Align::Right, false, true});
+        t.heads = {{0, 0, {caption}, 4}, {1, 0, {QStringLiteral("Títulos")}}};
+        for (int i = 1; i <= 3; ++i)
+            t.heads.push_back({1, i, {QStringLiteral("R$")}});
+        t.id = pipe;
+        t.x0 = x0;
+        t.headLine = 3.4;
+        t.headFontSize = t.fontSize = 7;
+        t.detailHeight = 3.4;
+        return t;
+    };
+    const reports::AnnexTable left = side(QStringLiteral("qrReceita"), QStringLiteral("RECEITA"), 0);
+    const reports::AnnexTable right = side(QStringLiteral("qrDespesa"), QStringLiteral("DESPESA"), half);
 
     rpt::Band &h = r.pageHeader;
     double y = reports::addAnnexTitles(h, width, QStringLiteral("ANEXO XII"), 0);
@@ -316,51 +329,32 @@ rpt::Report Module::builtInLayout(int) const
     h.label(QStringLiteral("titvingrupo"), {18, y, width - 18, 4.5}, QString()).setFont(QStringLiteral("Draft 10cpi"), 10, true);
     h.label(QStringLiteral("titvincodigo"), {18, y + 4.5, width - 18, 4.5}, QString()).setFont(QStringLiteral("Draft 10cpi"), 10, true);
     y += 10;
-    const double line = 3.4, top = y, hh = 2 * line + 1;
-    h.box(QStringLiteral("shpCabecalho"), {0, top, width, hh}, 0.75);
-    h.vline(QStringLiteral("lnMeio"), half, top, hh, 0.75);
-    auto heads = [&](const Columns &c, const QString &side, const QString &caption) {
-        h.label(QStringLiteral("lbl") + side, c.span(0, 3, top + 0.3, line), caption).setFont(font, 7, true).center();
-        h.hline(QStringLiteral("ln") + side, c.left(), top + line + 0.5, c.width(), 0.5);
-        const double y2 = top + line + 0.9;
-        h.label(QStringLiteral("lblTitulos") + side, c.cell(0, y2, line), QStringLiteral("Títulos")).setFont(font, 7, true).center();
-        for (int i = 1; i <= 3; ++i) {
-            h.vline(QStringLiteral("lnCab") + side + QString::number(i), c.x(i), top + line + 0.5, line + 0.5, 0.5);
-            h.label(QStringLiteral("lblRS") + side + QString::number(i), c.cell(i, y2, line), QStringLiteral("R$")).setFont(font, 7, true).center();
-        }
-    };
-    heads(left, QStringLiteral("Receita"), QStringLiteral("RECEITA"));
-    heads(right, QStringLiteral("Despesa"), QStringLiteral("DESPESA"));
-    h.height = top + hh;
+    reports::addTableHead(h, left, y);
+    reports::addTableHead(h, right, y);
 
     // One side: a line per row, caption and the three amounts.
-    auto side = [&](const QString &pipe, const Columns &c) {
+    auto sub = [&](reports::AnnexTable t) {
+        const QString pipe = t.id;
         auto s = std::make_shared<rpt::Report>(pipe);
-        s->font = {font, 7};
+        s->font = {reports::kBodyFont, 7};
         s->pipeline = pipe;
-        rpt::Band &d = s->detail;
-        d.height = 3.4;
-        const Columns local({c.w(0), c.w(1), c.w(2), c.w(3)});
-        d.dbText(QStringLiteral("Nome_Conta"), local.cell(0, 0.2, 3), QStringLiteral("Nome_Conta")).wrap().stretching();
-        for (int i = 1; i <= 3; ++i) {
-            const QString f = QString::fromLatin1(kValores[i - 1]);
-            d.dbText(f, local.cell(i, 0.2, 3), f).fmt(kAmountMask).right().blankZero();
-        }
-        reports::annex::columnRules(d, local, QStringLiteral("lnCol"), 0, 0.5);
+        t.x0 = 0;
+        reports::addTableDetail(s->detail, t);
         return s;
     };
+    const reports::Columns lc = left.geometry(), rc = right.geometry();
     r.detail.height = 3.4;
-    r.detail.child(QStringLiteral("subReceita"), {left.left(), 0, left.width(), 3.4}, side(QStringLiteral("qrReceita"), left));
-    r.detail.child(QStringLiteral("subDespesa"), {right.left(), 0, right.width(), 3.4}, side(QStringLiteral("qrDespesa"), right));
+    r.detail.child(QStringLiteral("subReceita"), {lc.left(), 0, lc.width(), 3.4}, sub(left));
+    r.detail.child(QStringLiteral("subDespesa"), {rc.left(), 0, rc.width(), 3.4}, sub(right));
 
     rpt::Band &s = r.summary;
     s.height = 5;
     s.box(QStringLiteral("shpTotal"), {0, 0, width, 4.5}, 0.75);
     s.vline(QStringLiteral("lnTotalMeio"), half, 0, 4.5, 0.75);
-    s.label(QStringLiteral("lblTotalReceita"), left.cell(0, 0.7, 3.4), QStringLiteral("TOTAL")).bold();
-    s.label(QStringLiteral("ppLabel14"), left.span(1, 3, 0.7, 3.4), QString()).bold().right();
-    s.label(QStringLiteral("lblTotalDespesa"), right.cell(0, 0.7, 3.4), QStringLiteral("TOTAL")).bold();
-    s.label(QStringLiteral("ppLabel15"), right.span(1, 3, 0.7, 3.4), QString()).bold().right();
+    s.label(QStringLiteral("lblTotalReceita"), lc.cell(0, 0.7, 3.4), QStringLiteral("TOTAL")).bold();
+    s.label(QStringLiteral("ppLabel14"), lc.span(1, 3, 0.7, 3.4), QString()).bold().right();
+    s.label(QStringLiteral("lblTotalDespesa"), rc.cell(0, 0.7, 3.4), QStringLiteral("TOTAL")).bold();
+    s.label(QStringLiteral("ppLabel15"), rc.span(1, 3, 0.7, 3.4), QString()).bold().right();
 
     reports::addQuendaroFooter(r);
     r.setVisible(QStringLiteral("lnRodape"), false);
@@ -383,7 +377,6 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     }
 
     Lados lados = calcular(ctx);
-    reopenCdsCargos(ctx);
 
     rpt::Report &r = job.add();
     r.bind(QStringLiteral("qrReceita"), lados.receita);
@@ -399,7 +392,20 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     reports::setAnnexHeader(r, ctx, QStringLiteral("BALANCETE DO SISTEMA FINANCEIRO ACUMULADO - "));
 }
 
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    const QDate fim = fimDoMes(ctx);
+    QList<reports::Statement> out{{QStringLiteral("journal"), journalSumsSql(ctx, fim)}};
+    for (const Linha &l : linhasReceita())
+        out.append({QStringLiteral("Query1 ") + l.codigo, incluirContaSql(ctx, l.filtro, l.codigo, fim, Lado::Receita)});
+    for (const Linha &l : linhasDespesa())
+        out.append({QStringLiteral("Query1 ") + l.codigo, incluirContaSql(ctx, l.filtro, l.codigo, fim, Lado::Despesa)});
+    const QString grupo = ctx.VinGrupoSel.trimmed(), codigo = ctx.VinCodigoSel.trimmed();
+    if (!grupo.isEmpty())
+        out.append({QStringLiteral("qraux grupo"), vinGrupoSql(grupo)});
+    if (!codigo.isEmpty())
+        out.append({QStringLiteral("qraux codigo"), vinCodigoSql(grupo, codigo)});
+    return out;
 }
 
-using AnexoXIIModule = anexo_xii::Module;
-TCECV_REGISTER_REPORT(AnexoXIIModule)
+}

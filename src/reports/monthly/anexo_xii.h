@@ -77,13 +77,12 @@ private:
 class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_XII"); }
-    QString caption() const override { return QStringLiteral("ANEXO XII"); }
-    QString description() const override { return QStringLiteral("Balancete Financeiro de Receita e Despesa"); }
     QString windowTitle() const override { return QStringLiteral("   Mensal - Anexo XII"); }
     reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
     QStringList templateFiles() const override { return {QStringLiteral("MANEXO_XII.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
     void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 };
 
 }

@@ -4,23 +4,23 @@
 #include "firebird.h"
 #include "framework/headers.h"
 #include "session.h"
-#include "signatories.h"
 
-namespace reports {
+namespace anexo_xix {
+using namespace reports;
 
 namespace {
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
 const QString kBody = QStringLiteral("Roman 20cpi");
 }
 
-QString AnexoXIX::questionText()
+QString Module::questionText()
 {
     return QStringLiteral("Escolha abaixo o tipo de impressão de concilicação \r1-Todas as contas\r2-Só contas com data de abertura dentro do periodo");
 }
 
-QString AnexoXIX::filterText(const ReportContext &ctx) { return bank::filterText(ctx, QStringLiteral("DC")); }
+QString Module::filterText(const ReportContext &ctx) { return bank::filterText(ctx, QStringLiteral("DC")); }
 
-QString AnexoXIX::sqlText(const ReportContext &ctx, Tipo tipo)
+QString Module::sqlText(const ReportContext &ctx, Tipo tipo)
 {
     const QString e = sql::dateMDY(ctx.DtFim);
     const QString first = tipo == Tipo::Todas ? QStringLiteral("DC.CONTA IS NOT NULL ") : QStringLiteral("DC.DTLAN<='") + e + QStringLiteral("' ");
@@ -31,7 +31,7 @@ QString AnexoXIX::sqlText(const ReportContext &ctx, Tipo tipo)
            QStringLiteral("' OR DC.DATA_ENCERRA IS NULL) ");
 }
 
-bool AnexoXIX::parseTipo(const QString &value, Tipo *tipo)
+bool Module::parseTipo(const QString &value, Tipo *tipo)
 {
     const QString v = value.trimmed().toLower();
     if (v.isEmpty() || v == QLatin1String("1") || v == QLatin1String("todas"))
@@ -43,7 +43,7 @@ bool AnexoXIX::parseTipo(const QString &value, Tipo *tipo)
     return true;
 }
 
-rpt::Report AnexoXIX::builtInLayout(int) const
+rpt::Report Module::builtInLayout(int) const
 {
     rpt::Report r(QStringLiteral("relatorio"));
     r.pipeline = QStringLiteral("cdsAnalitico");
@@ -117,7 +117,7 @@ rpt::Report AnexoXIX::builtInLayout(int) const
     return r;
 }
 
-void AnexoXIX::build(ReportContext &ctx, ReportJob &job)
+void Module::build(ReportContext &ctx, ReportJob &job)
 {
     Tipo tipo = Tipo::Todas;
     if (!parseTipo(ctx.option(kOption), &tipo))
@@ -126,7 +126,6 @@ void AnexoXIX::build(ReportContext &ctx, ReportJob &job)
     // No ORDER BY is sent: keep each account's lines together, in the
     // procedure's own order within each line group.
     cdsAnalitico->sortBy(QStringLiteral("CONTA;GRUPO"));
-    reopenCdsCargos(ctx);
     if (ctx.qrCli.isEmpty() && ctx.db)
         Session::openSettings(ctx); // the signatures read the settings record
 
@@ -145,6 +144,10 @@ void AnexoXIX::build(ReportContext &ctx, ReportJob &job)
     });
 }
 
-TCECV_REGISTER_REPORT(AnexoXIX)
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("cdsAnalitico todas"), sqlText(ctx, Tipo::Todas)},
+            {QStringLiteral("cdsAnalitico abertura"), sqlText(ctx, Tipo::Abertura)}};
+}
 
 }

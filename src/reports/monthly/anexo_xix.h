@@ -2,20 +2,19 @@
 // Anexo XIX: the bank reconciliation of every account (TFrmAnexo_XIX).
 #include "framework/reportmodule.h"
 
-namespace reports {
+namespace anexo_xix {
 
-class AnexoXIX : public ReportModule {
+class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_XIX"); }
-    QString caption() const override { return QStringLiteral("ANEXO XIX"); }
-    QString description() const override { return QStringLiteral("Reconciliação Bancária"); }
     QString windowTitle() const override { return QStringLiteral("   Mensal - Anexo XIX"); }
-    ReportKind kind() const override { return ReportKind::MonthlyAnnex; }
+    reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
     QStringList templateFiles() const override { return {QStringLiteral("MANEXO_XIX.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
     // Reads the print type from ctx.options["TipoImpressao"]: "1" (all
     // accounts, the default) or "2" (accounts opened up to the month's end).
-    void build(ReportContext &ctx, ReportJob &job) override;
+    void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
     QStringList optionNames() const override { return {QStringLiteral("TipoImpressao")}; }
 
     enum class Tipo { Todas = 1, Abertura = 2 };

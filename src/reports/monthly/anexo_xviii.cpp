@@ -4,9 +4,9 @@
 #include "errors.h"
 #include "firebird.h"
 #include "framework/headers.h"
-#include "signatories.h"
 
-namespace reports {
+namespace anexo_xviii {
+using namespace reports;
 
 namespace {
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
@@ -14,9 +14,9 @@ const QString kBody = QStringLiteral("Roman 20cpi");
 const QString kDraft = QStringLiteral("Draft 10cpi");
 }
 
-QString AnexoXVIII::filterText(const ReportContext &ctx) { return bank::filterText(ctx, QStringLiteral("dc")); }
+QString Module::filterText(const ReportContext &ctx) { return bank::filterText(ctx, QStringLiteral("dc")); }
 
-QString AnexoXVIII::analiticoSql(const ReportContext &ctx)
+QString Module::analiticoSql(const ReportContext &ctx)
 {
     const QString e = sql::dateMDY(ctx.DtFim), s = sql::dateMDY(ctx.dtIni);
     return QStringLiteral("select bc.banco, bc.sigla, oc.conta, dc.recur, (sum(oc.credi)-sum(oc.debit)) Total from ordcai oc "
@@ -28,7 +28,7 @@ QString AnexoXVIII::analiticoSql(const ReportContext &ctx)
            QStringLiteral("group by bc.banco, bc.sigla, oc.conta, dc.recur");
 }
 
-QString AnexoXVIII::totalSql(const ReportContext &ctx)
+QString Module::totalSql(const ReportContext &ctx)
 {
     const QString e = sql::dateMDY(ctx.DtFim), s = sql::dateMDY(ctx.dtIni);
     return QStringLiteral("select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = "
@@ -38,7 +38,7 @@ QString AnexoXVIII::totalSql(const ReportContext &ctx)
            QStringLiteral("' ") + QStringLiteral(" ) or dc.data_encerra is null ) ") + filterText(ctx);
 }
 
-QString AnexoXVIII::termoText(const ReportContext &ctx, double total)
+QString Module::termoText(const ReportContext &ctx, double total)
 {
     valor_Ext.setValor(total >= 0 ? total : -total);
     const QDate &d = ctx.DtFim;
@@ -50,9 +50,9 @@ QString AnexoXVIII::termoText(const ReportContext &ctx, double total)
            QStringLiteral("conforme discriminamos no ANEXO XVIII - Quadro de Detalhamento por Conta Bancária que integra o PRESENTE TERMO.");
 }
 
-QString AnexoXVIII::dataText(const QDate &dtFim) { return QStringLiteral("CV, ") + bank::longDate(dtFim); }
+QString Module::dataText(const QDate &dtFim) { return QStringLiteral("CV, ") + bank::longDate(dtFim); }
 
-AnexoXVIII::Signatories AnexoXVIII::signatories(const Query &query)
+Module::Signatories Module::signatories(const Query &query)
 {
     Signatories s;
     Dataset qrCliente;
@@ -80,7 +80,7 @@ AnexoXVIII::Signatories AnexoXVIII::signatories(const Query &query)
     return s;
 }
 
-rpt::Report AnexoXVIII::builtInLayout(int templateIndex) const
+rpt::Report Module::builtInLayout(int templateIndex) const
 {
     if (templateIndex == 1) {
         rpt::Report t(QStringLiteral("Termo"));
@@ -161,7 +161,7 @@ rpt::Report AnexoXVIII::builtInLayout(int templateIndex) const
     return r;
 }
 
-void AnexoXVIII::build(ReportContext &ctx, ReportJob &job)
+void Module::build(ReportContext &ctx, ReportJob &job)
 {
     auto cdsAnalitico = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
     // The statement has no ORDER BY: the bank group needs a bank's rows together.
@@ -169,7 +169,6 @@ void AnexoXVIII::build(ReportContext &ctx, ReportJob &job)
     const Dataset qrTotal = ctx.db->query(totalSql(ctx), {}, QStringLiteral("qrTotal"));
     const double total = qrTotal.isEmpty() ? 0.0 : qrTotal.number(0, QStringLiteral("Total"));
     const QString memo = termoText(ctx, total);
-    reopenCdsCargos(ctx);
 
     rpt::Report &r = job.add(0);
     r.bind(QStringLiteral("cdsAnalitico"), cdsAnalitico);
@@ -189,6 +188,9 @@ void AnexoXVIII::build(ReportContext &ctx, ReportJob &job)
     });
 }
 
-TCECV_REGISTER_REPORT(AnexoXVIII)
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{QStringLiteral("cdsAnalitico"), analiticoSql(ctx)}, {QStringLiteral("qrTotal"), totalSql(ctx)}};
+}
 
 }

@@ -5,19 +5,18 @@
 #include "framework/reportmodule.h"
 #include <functional>
 
-namespace reports {
+namespace anexo_xviii {
 
-class AnexoXVIII : public ReportModule {
+class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_XVIII"); }
-    QString caption() const override { return QStringLiteral("ANEXO XVIII"); }
-    QString description() const override { return QStringLiteral("Quadro de Detalhamento por Conta Bancária"); }
     QString windowTitle() const override { return QStringLiteral("   Mensal - Anexo XVIII"); }
-    ReportKind kind() const override { return ReportKind::MonthlyAnnex; }
+    reports::ReportKind kind() const override { return reports::ReportKind::MonthlyAnnex; }
     // 0: `relatorio`, 1: `Termo`.
     QStringList templateFiles() const override { return {QStringLiteral("MANEXO_XVIII.RTM"), QStringLiteral("MTERMO.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
-    void build(ReportContext &ctx, ReportJob &job) override;
+    void build(ReportContext &ctx, reports::ReportJob &job) override;
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 
     static QString filterText(const ReportContext &ctx); // F, alias "dc"
     static QString analiticoSql(const ReportContext &ctx);

@@ -10,12 +10,7 @@ TFDMT04::TFDMT04(ReportContext &ctx, QWidget *parent)
     : ReportWindow(reports::Registry::create(QStringLiteral("TFDMT04")), ctx, parent),
       showEditor([](TfrmEditor &ed) { ed.exec(); })
 {
-    // The model is edited in the rich-text editor, not in the designer.
-    BtnImprimir->disconnect(this);
-    btnLayout->disconnect(this);
     btnLayout->setEnabled(true);
-    connect(BtnImprimir, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { BtnImprimirClick(); }); });
-    connect(btnLayout, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnLayoutClick(); }); });
 }
 
 bool TFDMT04::modelPresent()
@@ -33,7 +28,7 @@ void TFDMT04::wireEditor(TfrmEditor &ed)
     ed.printDocument = [this](TfrmEditor &e) {
         if (!e.save())
             return;
-        rpt::Report r = reports::Dmt04::printReport(context(), e.rve->document());
+        rpt::Report r = dmt04::Module::printReport(context(), e.rve->document());
         showPreview(r);
     };
 }
@@ -48,12 +43,12 @@ void TFDMT04::BtnImprimirClick()
 
 void TFDMT04::Imprime()
 {
-    reports::Dmt04 &m = dmt();
-    const reports::Dmt04::Values v = m.loadValues(context());
+    dmt04::Module &m = dmt();
+    const dmt04::Module::Values v = m.loadValues(context());
     m.prepareWorkingCopy();
     TfrmEditor ed(this);
     ed.loadFile(m.workingPath());
-    reports::Dmt04::fillDocument(ed.rve->document(), v);
+    dmt04::Module::fillDocument(ed.rve->document(), v);
     ed.rveCaretMove();
     ed.grupoInserir->hide();
     wireEditor(ed);
@@ -66,15 +61,13 @@ void TFDMT04::btnLayoutClick()
 {
     if (!modelPresent())
         return;
-    reports::Dmt04 &m = dmt();
+    dmt04::Module &m = dmt();
     TfrmEditor ed(this);
     ed.loadFile(m.masterPath());
     ed.rveCaretMove();
     ed.cboInserte->clear();
-    ed.cboInserte->addItems(reports::Dmt04::placeholders());
+    ed.cboInserte->addItems(dmt04::Module::placeholders());
     ed.grupoInserir->show();
     wireEditor(ed);
     showEditor(ed);
 }
-
-TCECV_REGISTER_WINDOW(TFDMT04, [](ReportContext &c, QWidget *p) -> QWidget * { return new TFDMT04(c, p); })

@@ -13,10 +13,11 @@ class TFDMT04 : public ReportWindow {
 public:
     TFDMT04(ReportContext &ctx, QWidget *parent = nullptr);
 
-    reports::Dmt04 &dmt() { return static_cast<reports::Dmt04 &>(module()); }
+    dmt04::Module &dmt() { return static_cast<dmt04::Module &>(module()); }
 
-    void BtnImprimirClick();
-    void btnLayoutClick();
+    // The model is edited in the rich-text editor, not in the designer.
+    void BtnImprimirClick() override;
+    void btnLayoutClick() override;
     void Imprime();
 
     // Runs the editor modal (tests replace it to look at the editor).

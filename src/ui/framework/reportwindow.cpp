@@ -146,6 +146,8 @@ void ReportWindow::RestaurarLayoutPadro1Click(int i)
 
 void ReportWindow::BtnImprimirClick()
 {
+    if (!confirmPrint())
+        return;
     const reports::ReportKind k = m_module->kind();
     if (k == reports::ReportKind::Demonstrative || k == reports::ReportKind::Calendar)
         printDemonstrative();
@@ -201,10 +203,4 @@ void ReportWindow::registerStandardWindows()
             return new ReportWindow(reports::Registry::create(id), ctx, parent);
         });
     }
-}
-
-namespace {
-// The reports library is loaded before this one, so every module has
-// registered itself by now; windows of their own registered later replace these.
-const bool standardWindows = (ReportWindow::registerStandardWindows(), true);
 }

@@ -3,8 +3,8 @@
 // buttons "&Layout " / "&Imprimir" / "Cancela&r", the popup "&Alterar Layout"
 // / "&Restaurar Layout Padrão", and the print flows of annexes and
 // demonstratives. A report module with no window of its own gets this one
-// (registered automatically under the module's id). A window with options of
-// its own subclasses it in a few lines:
+// under the module's id. A window with options of its own subclasses it in a
+// few lines and adds itself to windowlist.cpp:
 //
 //   class TFrmAnexo_IX : public ReportWindow {
 //   public:
@@ -15,7 +15,6 @@
 //   protected:
 //       void collectOptions(ReportContext &ctx) override { ctx.options["rgOpcao"] = ...; }
 //   };
-//   TCECV_REGISTER_WINDOW(TFrmAnexo_IX, [](ReportContext &c, QWidget *p) { return new TFrmAnexo_IX(c, p); })
 #include "framework/reportmodule.h"
 #include "windowregistry.h"
 #include <QDialog>
@@ -50,9 +49,10 @@ public:
     QAction *AlterarLayout1 = nullptr;
     QAction *RestaurarLayoutPadro1 = nullptr;
 
-    // Handlers (errors escape to the application's error handler).
-    void BtnImprimirClick();
-    void btnLayoutClick();
+    // Handlers (errors escape to the application's error handler). A window
+    // with a print or layout flow of its own overrides the first two.
+    virtual void BtnImprimirClick();
+    virtual void btnLayoutClick();
     void AlterarLayout1Click(int templateIndex = 0);
     void RestaurarLayoutPadro1Click(int templateIndex = 0);
     void btncancelarClick() { reject(); }
@@ -66,12 +66,14 @@ public:
     static void setTemplateFolder(const QString &folder);
 
     // Registers the standard window for every report module that has no
-    // window of its own (done at start-up; safe to call again).
+    // window of its own (windowlist.cpp does; safe to call again).
     static void registerStandardWindows();
 
     QString templatePath(int templateIndex = 0) const;
 
 protected:
+    // Asked before every print; false abandons it (Anexo XIX asks which accounts).
+    virtual bool confirmPrint() { return true; }
     // Copies the window's own choices into ctx.options before a build.
     virtual void collectOptions(ReportContext &ctx) { (void)ctx; }
     // Runs the preview of one report (default: the preview window, maximised).

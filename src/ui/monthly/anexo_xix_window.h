@@ -15,9 +15,9 @@ public:
     std::function<Resposta(QWidget *parent)> perguntaTipo;
     static Resposta perguntar(QWidget *parent);
 
-    void Imprimir();
-
 protected:
+    // The question comes before the build.
+    bool confirmPrint() override;
     void collectOptions(ReportContext &ctx) override;
 
 private:

@@ -22,5 +22,3 @@ TFrmAnexo_XVIII::TFrmAnexo_XVIII(ReportContext &ctx, QWidget *parent)
     connect(RestaurarLayoutPadrodoTermodeConfrenciadeSaldos1, &QAction::triggered, this,
             [this] { runGuarded(this, [this] { RestaurarLayoutPadro1Click(1); }); });
 }
-
-TCECV_REGISTER_WINDOW(TFrmAnexo_XVIII, [](ReportContext &c, QWidget *p) -> QWidget * { return new TFrmAnexo_XVIII(c, p); })

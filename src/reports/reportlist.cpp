@@ -1,0 +1,37 @@
+// Every report module of the catalogues, by window class. A new report adds
+// its line here.
+#include "demonstratives/dmt02.h"
+#include "demonstratives/dmt03.h"
+#include "demonstratives/dmt04.h"
+#include "framework/reportmodule.h"
+#include "monthly/anexo_iii.h"
+#include "monthly/anexo_iv.h"
+#include "monthly/anexo_viii.h"
+#include "monthly/anexo_xii.h"
+#include "monthly/anexo_xix.h"
+#include "monthly/anexo_xviii.h"
+
+namespace reports {
+
+namespace {
+template <class M>
+void add()
+{
+    Registry::add(M().id(), [] { return std::unique_ptr<ReportModule>(new M()); });
+}
+}
+
+void addBuiltInModules()
+{
+    add<anexo_iii::Module>();
+    add<anexo_iv::Module>();
+    add<anexo_viii::Module>();
+    add<anexo_xii::Module>();
+    add<anexo_xviii::Module>();
+    add<anexo_xix::Module>();
+    add<dmt02::Module>();
+    add<dmt03::Module>();
+    add<dmt04::Module>();
+}
+
+}

@@ -1,0 +1,23 @@
+// The report windows with controls or flows of their own; every other
+// report module opens in the standard report window.
+#include "demonstratives/dmt04_window.h"
+#include "framework/reportwindow.h"
+#include "monthly/anexo_xix_window.h"
+#include "monthly/anexo_xviii_window.h"
+#include "windowregistry.h"
+
+namespace {
+template <class W>
+WindowRegistry::Factory window()
+{
+    return [](ReportContext &ctx, QWidget *parent) -> QWidget * { return new W(ctx, parent); };
+}
+}
+
+void addBuiltInWindows()
+{
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XVIII"), window<TFrmAnexo_XVIII>());
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XIX"), window<TFrmAnexo_XIX>());
+    WindowRegistry::add(QStringLiteral("TFDMT04"), window<TFDMT04>());
+    ReportWindow::registerStandardWindows();
+}
