@@ -1,28 +1,21 @@
-// Time and peak memory of the monthly Anexos III, IV, VIII and XII on a demo
+// Time and peak memory of the monthly Anexos III, IV, VIII and XII on a
 // database: their statements alone, then the whole build + render to PDF.
-//   annexes_bench [FDB path | small|medium|large] [month] [runs]
-// With a size, the database is generated first in a temporary folder.
-#include "db/generator/demodb.h"
-#include "errors.h"
-#include "firebird.h"
+#include "benchcommon.h"
 #include "monthly/anexo_iii.h"
 #include "monthly/anexo_iv.h"
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xii.h"
 #include "render.h"
-#include "session.h"
 #include "signatories.h"
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 
 namespace {
+const char *kUsage = "usage: annexes_bench [WHERE] [MONTH] [RUNS] [--year YYYY]\n"
+                     "  Anexos III, IV, VIII and XII of MONTH (default 12) of the database's year:\n"
+                     "  their statements alone and build + PDF, RUNS times each (default 3),\n"
+                     "  in milliseconds as min/median/max. WHERE defaults to large.\n";
+
 double peakMb()
 {
     QFile f("/proc/self/status");
@@ -40,20 +33,6 @@ void resetPeak()
         f.write("5");
 }
 
-// Median of runs, in ms.
-double timed(int runs, const std::function<void()> &fn)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer e;
-        e.start();
-        fn();
-        t.push_back(e.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 struct Annex {
     const char *name;
     std::function<std::unique_ptr<reports::ReportModule>()> make;
@@ -63,43 +42,41 @@ struct Annex {
 
 int main(int argc, char **argv)
 {
+    if (bench::help(argc, argv, (std::string(kUsage) + bench::kTargetHelp).c_str()))
+        return 0;
+    bench::headless();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const QString arg = args.value(0, "large");
+    QStringList args = app.arguments().mid(1);
+    int demoYear = 0;
+    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
+        demoYear = args.value(at + 1).toInt();
+        args.remove(at, 2);
+    }
+    const QString where = args.value(0, "large");
     const int month = args.value(1, "12").toInt();
     const int runs = std::max(1, args.value(2, "3").toInt());
-    QTemporaryDir tmp;
-    ConnectionParams c;
-    c.user = "SYSDBA";
-    if (!QFileInfo::exists(arg)) {
-        DemoOptions o;
-        o.size = arg;
-        o.overwrite = true;
-        c.database = QDir(tmp.path()).filePath("VAXO2017.FDB");
-        QElapsedTimer t;
-        t.start();
-        std::printf("generating %s database...\n", qPrintable(arg));
-        std::fflush(stdout);
-        try {
-            createDemoDatabase(c.database, o, c);
-        } catch (const AppError &e) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-            return 1;
-        }
-        std::printf("generated in %.1f s\n", t.elapsed() / 1000.0);
-    } else {
-        c.database = arg;
+    if (month < 1 || month > 12) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
     }
-    Database db;
-    db.open(c);
+    bench::banner("annexes_bench");
+    std::unique_ptr<bench::Target> target;
     ReportContext ctx;
-    ctx.db = &db;
-    ctx.ANO = "2017";
-    Session::setMonth(ctx, month, ctx.ANO);
-    Session::openSettings(ctx);
-    reopenCdsCargos(ctx);
-    std::printf("%s, month %02d: RECEIT %d, DESPES %d, CONDIA %d rows; median of %d runs\n", qPrintable(QFileInfo(c.database).fileName()),
-                month, db.query("SELECT COUNT(*) FROM RECEIT").value(0, 0).toInt(), db.query("SELECT COUNT(*) FROM DESPES").value(0, 0).toInt(),
+    try {
+        target = bench::open(where, demoYear);
+        bench::monthContext(*target, ctx, month);
+        reopenCdsCargos(ctx);
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const Session::StartupError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message));
+        return 1;
+    }
+    Database &db = target->db;
+    std::printf("%s, %02d/%s: RECEIT %d, DESPES %d, CONDIA %d rows; %d runs, ms as min/median/max\n",
+                qPrintable(target->description), month, qPrintable(target->year),
+                db.query("SELECT COUNT(*) FROM RECEIT").value(0, 0).toInt(), db.query("SELECT COUNT(*) FROM DESPES").value(0, 0).toInt(),
                 db.query("SELECT COUNT(*) FROM CONDIA").value(0, 0).toInt(), runs);
 
     const Annex annexes[] = {
@@ -129,21 +106,21 @@ int main(int argc, char **argv)
          }},
     };
 
-    std::printf("%-11s %10s %12s %8s %7s %9s %8s\n", "annex", "SQL ms", "build+PDF ms", "ratio", "pages", "PDF KB", "peak MB");
+    std::printf("%-11s %22s %22s %7s %9s %8s\n", "annex", "SQL ms", "build+PDF ms", "pages", "PDF KB", "peak MB");
     for (const Annex &a : annexes) {
         try {
-            const double sqlMs = timed(runs, [&] { a.statements(ctx); });
+            const bench::Stats sql = bench::timed(runs, [&] { a.statements(ctx); });
             resetPeak();
             int pages = 0;
             qsizetype bytes = 0;
-            const double allMs = timed(runs, [&] {
+            const bench::Stats all = bench::timed(runs, [&] {
                 std::unique_ptr<reports::ReportModule> m = a.make();
                 reports::ReportJob job(*m, ctx, QString());
                 std::vector<rpt::Document> docs = reports::buildDocuments(*m, ctx, job);
                 pages = docs.front().pageCount();
                 bytes = rpt::pdfBytes(docs.front()).size();
             });
-            std::printf("%-11s %10.0f %12.0f %8.2f %7d %9lld %8.0f\n", a.name, sqlMs, allMs, allMs / std::max(1.0, sqlMs), pages,
+            std::printf("%-11s %22s %22s %7d %9lld %8.0f\n", a.name, bench::mmm(sql, 0).constData(), bench::mmm(all, 0).constData(), pages,
                         static_cast<long long>(bytes / 1024), peakMb());
             std::fflush(stdout);
         } catch (const AppError &e) {
@@ -152,8 +129,8 @@ int main(int argc, char **argv)
         }
     }
     // Anexo XII's build reads the journal once; the table above times its line statements.
-    std::printf("Anexo XII one reading of the journal: %.0f ms\n",
-                timed(runs, [&] { anexo_xii::JournalSums(ctx, anexo_xii::fimDoMes(ctx)); }));
+    std::printf("Anexo XII one reading of the journal: %s ms\n",
+                bench::mmm(bench::timed(runs, [&] { anexo_xii::JournalSums(ctx, anexo_xii::fimDoMes(ctx)); }), 0).constData());
     // Anexo XII's statements one by one: where their time goes.
     {
         const QDate fim = anexo_xii::fimDoMes(ctx);
@@ -169,7 +146,7 @@ int main(int argc, char **argv)
         run(anexo_xii::linhasReceita(), anexo_xii::Lado::Receita, "receita");
         run(anexo_xii::linhasDespesa(), anexo_xii::Lado::Despesa, "despesa");
         std::sort(each.rbegin(), each.rend());
-        std::printf("slowest Anexo XII lines:\n");
+        std::printf("slowest Anexo XII lines (one run each):\n");
         for (size_t i = 0; i < std::min<size_t>(8, each.size()); ++i)
             std::printf("  %8.0f ms  %s\n", each[i].first, qPrintable(each[i].second));
     }

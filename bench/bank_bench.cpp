@@ -1,25 +1,20 @@
 // Time and peak memory of the bank reports (Demonstrativos II to IV, Anexos
-// XVIII/XVII and XIX), build and render to PDF, on a demo database.
-//   bank_bench [FDB path | small|medium|large] [month]
-// With a size, the database is generated first in a temporary folder.
-#include "db/generator/demodb.h"
+// XVIII/XVII and XIX), build and render to PDF, on a database.
+#include "benchcommon.h"
 #include "demonstratives/dmt04.h"
-#include "errors.h"
-#include "firebird.h"
 #include "framework/reportmodule.h"
 #include "render.h"
 #include "rtf/defaultmodel.h"
-#include "session.h"
 #include "signatories.h"
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <cstdio>
 
 namespace {
+const char *kUsage = "usage: bank_bench [WHERE] [MONTH] [RUNS] [--year YYYY]\n"
+                     "  The bank reports of MONTH (default 12) of the database's year, built and\n"
+                     "  rendered to PDF RUNS times each (default 3), in milliseconds as\n"
+                     "  min/median/max. WHERE defaults to large.\n";
+
 // Peak resident memory since the last reset, in MB.
 double peakMb()
 {
@@ -41,45 +36,42 @@ void resetPeak()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // no window is shown
+    if (bench::help(argc, argv, (std::string(kUsage) + bench::kTargetHelp).c_str()))
+        return 0;
+    bench::headless();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    QString arg = args.value(0, "large");
-    const int month = args.value(1, "12").toInt();
-    QTemporaryDir tmp;
-    ConnectionParams c;
-    c.user = "SYSDBA";
-    if (!QFileInfo::exists(arg)) {
-        DemoOptions o;
-        o.size = arg;
-        o.overwrite = true;
-        c.database = QDir(tmp.path()).filePath("VAXO2017.FDB");
-        QElapsedTimer t;
-        t.start();
-        std::printf("generating %s database...\n", qPrintable(arg));
-        std::fflush(stdout);
-        try {
-            createDemoDatabase(c.database, o, c);
-        } catch (const AppError &e) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-            return 1;
-        }
-        std::printf("generated in %.1f s\n", t.elapsed() / 1000.0);
-    } else {
-        c.database = arg;
+    QStringList args = app.arguments().mid(1);
+    int demoYear = 0;
+    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
+        demoYear = args.value(at + 1).toInt();
+        args.remove(at, 2);
     }
-    Database db;
-    db.open(c);
+    const QString where = args.value(0, "large");
+    const int month = args.value(1, "12").toInt();
+    const int runs = std::max(1, args.value(2, "3").toInt());
+    if (month < 1 || month > 12) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    bench::banner("bank_bench");
+    QTemporaryDir tmp; // the term's default model
+    std::unique_ptr<bench::Target> target;
     ReportContext ctx;
-    ctx.db = &db;
-    ctx.ANO = "2017";
-    Session::setMonth(ctx, month, ctx.ANO);
-    Session::openSettings(ctx);
-    reopenCdsCargos(ctx);
+    try {
+        target = bench::open(where, demoYear);
+        bench::monthContext(*target, ctx, month);
+        reopenCdsCargos(ctx);
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const Session::StartupError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message));
+        return 1;
+    }
     installDefaultModel(tmp.path());
-    std::printf("ORDCAI rows: %d, month %02d\n", db.query("SELECT COUNT(*) FROM ORDCAI").value(0, 0).toInt(), month);
-    std::printf("%-16s %10s %10s %7s %12s\n", "report", "build ms", "render ms", "pages", "peak MB");
+    std::printf("%s, %02d/%s: ORDCAI %d rows; %d runs, ms as min/median/max\n", qPrintable(target->description), month,
+                qPrintable(target->year), target->db.query("SELECT COUNT(*) FROM ORDCAI").value(0, 0).toInt(), runs);
+    std::printf("%-16s %22s %22s %7s %9s %8s\n", "report", "build ms", "render ms", "pages", "PDF KB", "peak MB");
 
     const char *ids[] = {"TFDMT02", "TFDMT03", "TFDMT04", "TFrmAnexo_XVIII", "TFrmAnexo_XIX"};
     for (const char *id : ids) {
@@ -87,29 +79,38 @@ int main(int argc, char **argv)
             if (QString(id) != "TFrmAnexo_XIX" && QString(tipo) == "2")
                 continue;
             ctx.options["TipoImpressao"] = tipo;
-            auto m = reports::Registry::create(id);
-            if (auto *d = dynamic_cast<dmt04::Module *>(m.get()))
-                d->tdFolder = tmp.path();
-            const double before = peakMb();
             resetPeak();
-            QElapsedTimer t;
-            t.start();
-            reports::ReportJob job(*m, ctx, QString());
-            std::vector<rpt::Document> docs = reports::buildDocuments(*m, ctx, job);
-            const double build = t.nsecsElapsed() / 1e6;
-            t.restart();
+            std::vector<double> build, render;
             int pages = 0;
             qint64 bytes = 0;
-            for (const rpt::Document &d : docs) {
-                bytes += rpt::pdfBytes(d).size();
-                pages += d.pageCount();
+            try {
+                for (int i = 0; i < runs; ++i) {
+                    auto m = reports::Registry::create(id);
+                    if (auto *d = dynamic_cast<dmt04::Module *>(m.get()))
+                        d->tdFolder = tmp.path();
+                    QElapsedTimer t;
+                    t.start();
+                    reports::ReportJob job(*m, ctx, QString());
+                    std::vector<rpt::Document> docs = reports::buildDocuments(*m, ctx, job);
+                    build.push_back(t.nsecsElapsed() / 1e6);
+                    t.restart();
+                    pages = 0;
+                    bytes = 0;
+                    for (const rpt::Document &d : docs) {
+                        bytes += rpt::pdfBytes(d).size();
+                        pages += d.pageCount();
+                    }
+                    render.push_back(t.nsecsElapsed() / 1e6);
+                }
+            } catch (const AppError &e) {
+                std::fprintf(stderr, "%s: %s\n", id, qPrintable(e.message()));
+                return 1;
             }
-            const double render = t.nsecsElapsed() / 1e6;
             QString name = id;
             if (name == "TFrmAnexo_XIX")
                 name += QString(" (%1)").arg(tipo);
-            std::printf("%-16s %10.1f %10.1f %7d %12.1f   (pdf %.0f kB, before %.1f MB)\n", qPrintable(name), build, render, pages,
-                        peakMb(), bytes / 1024.0, before);
+            std::printf("%-16s %22s %22s %7d %9.0f %8.1f\n", qPrintable(name), bench::mmm(bench::stats(build)).constData(),
+                        bench::mmm(bench::stats(render)).constData(), pages, bytes / 1024.0, peakMb());
             std::fflush(stdout);
         }
     }

@@ -1,6 +1,6 @@
 // Figures of the report engine: a synthetic report of N detail rows in three
-// nested groups with sums, laid out and rendered to PDF.
-//   engine_bench [rows...]   (default 10000 100000)
+// nested groups with sums, laid out and rendered to PDF. No database.
+#include "benchcommon.h"
 #include "layout.h"
 #include "render.h"
 #include <QApplication>
@@ -12,6 +12,11 @@
 using namespace rpt;
 
 namespace {
+
+const char *kUsage = "usage: engine_bench [ROWS...] [--runs N]\n"
+                     "  A synthetic report of ROWS detail rows (default 10000 100000) in three\n"
+                     "  nested groups, laid out and written to PDF N times (default 3); wall-clock\n"
+                     "  milliseconds as min/median/max, average CPU milliseconds per run in brackets.\n";
 
 std::shared_ptr<Dataset> makeData(int rows)
 {
@@ -91,17 +96,26 @@ long peakKb()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (bench::help(argc, argv, kUsage))
+        return 0;
+    bench::headless();
     QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int runs = 3;
+    if (const qsizetype at = args.indexOf("--runs"); at >= 0) {
+        runs = std::max(1, args.value(at + 1).toInt());
+        args.remove(at, 2);
+    }
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    for (const QString &a : args)
+        if (a.toInt() > 0)
+            sizes << a.toInt();
     if (sizes.isEmpty())
         sizes = {10000, 100000};
-    std::printf("Wall-clock and CPU milliseconds (CPU in brackets; the machine may be shared).\n");
-    std::printf("%8s %7s %9s %17s %17s %13s %12s %14s %8s\n", "rows", "pages", "data ms", "layout ms [cpu]", "pdf ms [cpu]",
-                "pages/s [cpu]", "first pg ms", "preview 1st ms", "peak MB");
+    bench::banner("engine_bench");
+    std::printf("%d runs; wall-clock ms as min/median/max, average CPU ms per run in brackets (the machine may be shared).\n", runs);
+    std::printf("%8s %7s %9s %26s %26s %9s %12s %14s %8s\n", "rows", "pages", "data ms", "layout ms [cpu]", "pdf ms [cpu]",
+                "pages/s", "first pg ms", "preview 1st ms", "peak MB");
     for (int rows : sizes) {
         QElapsedTimer t;
         t.start();
@@ -109,37 +123,46 @@ int main(int argc, char **argv)
         const qint64 dataMs = t.elapsed();
 
         Report r = makeReport(ds);
-        qint64 firstPageMs = -1;
-        LayoutOptions opt;
-        QElapsedTimer lt;
-        opt.pageFinished = [&](const Document &, int page) {
-            if (page == 0)
-                firstPageMs = lt.elapsed();
-        };
-        lt.start();
-        const double c0 = cpuMs();
-        Document doc = layout(r, opt);
-        const qint64 layoutMs = lt.elapsed();
-        const double layoutCpu = cpuMs() - c0;
-        // The preview draws page 1 (at screen size) as soon as the layout
-        // pass has finished it, while the rest is still being laid out.
-        QElapsedTimer pt;
-        pt.start();
-        QImage first = pageImage(doc, 0, 96);
-        const qint64 previewMs = firstPageMs + pt.elapsed();
+        std::vector<double> layoutMs, pdfMs, firstMs, previewMs;
+        double layoutCpu = 0, pdfCpu = 0;
+        int pages = 0;
+        for (int i = 0; i < runs; ++i) {
+            qint64 firstPageMs = -1;
+            LayoutOptions opt;
+            QElapsedTimer lt;
+            opt.pageFinished = [&](const Document &, int page) {
+                if (page == 0)
+                    firstPageMs = lt.elapsed();
+            };
+            lt.start();
+            const double c0 = cpuMs();
+            Document doc = layout(r, opt);
+            layoutMs.push_back(lt.nsecsElapsed() / 1e6);
+            layoutCpu += cpuMs() - c0;
+            // The preview draws page 1 (at screen size) as soon as the layout
+            // pass has finished it, while the rest is still being laid out.
+            QElapsedTimer pt;
+            pt.start();
+            QImage first = pageImage(doc, 0, 96);
+            firstMs.push_back(double(firstPageMs));
+            previewMs.push_back(firstPageMs + pt.nsecsElapsed() / 1e6);
 
-        QElapsedTimer wt;
-        wt.start();
-        const double c1 = cpuMs();
-        const QByteArray pdf = pdfBytes(doc);
-        const qint64 pdfMs = wt.elapsed();
-        const double pdfCpu = cpuMs() - c1;
-        std::printf("%8d %7d %9lld %8lld [%6.0f] %8lld [%6.0f] %5.0f [%5.0f] %12lld %14lld %8.1f\n", rows, doc.pageCount(), dataMs,
-                    layoutMs, layoutCpu, pdfMs, pdfCpu, doc.pageCount() * 1000.0 / std::max<qint64>(1, pdfMs + layoutMs),
-                    doc.pageCount() * 1000.0 / std::max(1.0, pdfCpu + layoutCpu), firstPageMs, previewMs, peakKb() / 1024.0);
+            QElapsedTimer wt;
+            wt.start();
+            const double c1 = cpuMs();
+            const QByteArray pdf = pdfBytes(doc);
+            pdfMs.push_back(wt.nsecsElapsed() / 1e6);
+            pdfCpu += cpuMs() - c1;
+            pages = doc.pageCount();
+            (void)first;
+            (void)pdf;
+        }
+        const bench::Stats lay = bench::stats(layoutMs), pdf = bench::stats(pdfMs);
+        std::printf("%8d %7d %9lld %17s [%6.0f] %17s [%6.0f] %9.0f %12.0f %14.0f %8.1f\n", rows, pages, dataMs,
+                    bench::mmm(lay, 0).constData(), layoutCpu / runs, bench::mmm(pdf, 0).constData(), pdfCpu / runs,
+                    pages * 1000.0 / std::max(1.0, lay.median + pdf.median), bench::stats(firstMs).median,
+                    bench::stats(previewMs).median, peakKb() / 1024.0);
         std::fflush(stdout);
-        (void)first;
-        (void)pdf;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // RTF reading and writing speed on the word-processor fixtures and on a
 // large generated document, and whether memory stays flat over many reads.
+#include "benchcommon.h"
 #include "engine/rtf/rtf.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,12 @@
 #include <cstdio>
 
 namespace {
+
+const char *kUsage = "usage: rtf_bench [ROUNDS]\n"
+                     "  Reads and writes the word-processor fixtures ROUNDS times each (default\n"
+                     "  200; ROUNDS/40 for the 5 000-paragraph one), in milliseconds per document as\n"
+                     "  min/median/max; then hostile 8 MB inputs once each and the memory over\n"
+                     "  2 000 reads. No database.\n";
 
 // The word-processor fixtures sit beside the repository.
 QString fixturesDir()
@@ -37,34 +44,33 @@ long rssKb()
 
 void measure(const char *what, const QByteArray &rtf, int rounds)
 {
-    QElapsedTimer t;
-    t.start();
     QTextDocument doc;
-    for (int i = 0; i < rounds; ++i)
-        rtf::read(rtf, &doc);
-    const double readMs = t.nsecsElapsed() / 1e6 / rounds;
-    t.restart();
+    const bench::Stats read = bench::timed(rounds, [&] { rtf::read(rtf, &doc); });
     QByteArray out;
-    for (int i = 0; i < rounds; ++i)
-        out = rtf::write(&doc);
-    const double writeMs = t.nsecsElapsed() / 1e6 / rounds;
-    std::printf("%-34s %9lld bytes  %6d paragraphs  read %9.3f ms (%6.1f MB/s)  write %9.3f ms\n", what,
-                qlonglong(rtf.size()), doc.blockCount(), readMs, rtf.size() / 1e6 / (readMs / 1e3), writeMs);
+    const bench::Stats write = bench::timed(rounds, [&] { out = rtf::write(&doc); });
+    std::printf("%-34s %9lld bytes %6d paragraphs  read %s ms (%6.1f MB/s at the median)  write %s ms\n", what,
+                qlonglong(rtf.size()), doc.blockCount(), bench::mmm(read, 3).constData(), rtf.size() / 1e6 / (read.median / 1e3),
+                bench::mmm(write, 3).constData());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (bench::help(argc, argv, kUsage))
+        return 0;
+    bench::headless();
     QGuiApplication app(argc, argv);
+    const int rounds = std::max(1, app.arguments().value(1, "200").toInt());
+    bench::banner("rtf_bench");
+    std::printf("read and write times per document as min/median/max of the rounds\n");
     for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "paragrafos"}) {
         QFile f(fixturesDir() + QStringLiteral("/rtf/") + QString::fromLatin1(base) + QStringLiteral(".rtf"));
         if (!f.open(QIODevice::ReadOnly)) {
             std::printf("missing fixture %s\n", base);
             continue;
         }
-        measure(base, f.readAll(), 200);
+        measure(base, f.readAll(), rounds);
     }
 
     // A long term: 5 000 formatted paragraphs with accents, as a filled
@@ -75,7 +81,7 @@ int main(int argc, char **argv)
                " aberta em nome da Prefeitura, }{\\b\\cf1 saldo de R$ 1.234,56} (um mil, duzentos e trinta e quatro reais"
                " e cinquenta e seis centavos) no dia, m\\u234\\'eas e ano acima mencionados;\\par\n";
     big += "}";
-    measure("5 000 paragraphs", big, 5);
+    measure("5 000 paragraphs", big, std::max(1, rounds / 40));
 
     // Hostile 8 MB inputs: how long before the reader gives up or finishes.
     struct Hostile {
@@ -92,7 +98,7 @@ int main(int argc, char **argv)
         t.start();
         QTextDocument d;
         const rtf::ReadResult r = rtf::read(data, &d);
-        std::printf("%-34s read %6lld ms, %s, %d paragraphs\n", h.name, t.elapsed(),
+        std::printf("%-34s read %6lld ms (one run), %s, %d paragraphs\n", h.name, t.elapsed(),
                     r.ok() ? "complete" : "stopped at a limit", d.blockCount());
     }
 

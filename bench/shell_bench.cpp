@@ -1,54 +1,50 @@
-// What a catalogue click and the fund-link dialog cost on a demo year:
+// What a catalogue click and the fund-link dialog cost on a database:
 // reopening the signatories (nineteen look-ups) and loading the link list.
-//   shell_bench [small|medium|large] [repetitions]
-#include "db/generator/demodb.h"
-#include "errors.h"
-#include "firebird.h"
+#include "benchcommon.h"
 #include "fundlink.h"
-#include "reportcontext.h"
 #include "signatories.h"
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <cstdio>
+
+namespace {
+const char *kUsage = "usage: shell_bench [WHERE] [REPETITIONS] [--year YYYY]\n"
+                     "  Signatories and fund-link look-ups on the last day of March of the\n"
+                     "  database's year, REPETITIONS times each (default 50) after one warm-up\n"
+                     "  run, in milliseconds as min/median/max. WHERE defaults to small.\n";
+}
 
 int main(int argc, char **argv)
 {
+    if (bench::help(argc, argv, (std::string(kUsage) + bench::kTargetHelp).c_str()))
+        return 0;
+    bench::headless();
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const QString size = args.value(0, "small");
+    QStringList args = app.arguments().mid(1);
+    int demoYear = 0;
+    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
+        demoYear = args.value(at + 1).toInt();
+        args.remove(at, 2);
+    }
+    const QString where = args.value(0, "small");
     const int reps = std::max(1, args.value(1, "50").toInt());
-    QTemporaryDir tmp;
-    ConnectionParams c;
-    c.user = "SYSDBA";
-    c.database = QDir(tmp.path()).filePath("VAXO2017.FDB");
-    DemoOptions o;
-    o.size = size;
+    bench::banner("shell_bench");
     try {
-        createDemoDatabase(c.database, o, c);
-        Database db;
-        db.open(c);
-
+        std::unique_ptr<bench::Target> target = bench::open(where, demoYear);
+        Database &db = target->db;
         auto time = [&](const char *what, const std::function<void()> &fn) {
             fn(); // warm the page cache and the statement paths
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < reps; ++i)
-                fn();
-            std::printf("%-40s %8.3f ms\n", what, t.nsecsElapsed() / 1e6 / reps);
+            std::printf("%-40s %s ms\n", what, bench::mmm(bench::timed(reps, fn), 3).constData());
         };
         ReportContext ctx;
         ctx.db = &db;
-        ctx.DATACARGO = "31/03/2017";
+        ctx.DATACARGO = QStringLiteral("31/03/") + target->year;
         int statements = 0;
         const LookupQuery counting = [&](const QString &sql) {
             ++statements;
             return db.query(sql, {}, "qraux");
         };
         reopenCdsCargos(ctx, counting);
-        std::printf("demo %s, %d repetitions; %d statements per reopening without entity\n", qPrintable(size), reps,
-                    statements);
+        std::printf("%s, %s; %d repetitions, ms as min/median/max; %d statements per reopening without entity\n",
+                    qPrintable(target->description), qPrintable(ctx.DATACARGO), reps, statements);
         time("CdsCargos, all entities", [&] { reopenCdsCargos(ctx); });
         ctx.EmpresaSel = "1";
         time("CdsCargos, entity 1", [&] { reopenCdsCargos(ctx); });
@@ -63,6 +59,9 @@ int main(int argc, char **argv)
         std::printf("  (%d rows)\n", rows);
     } catch (const AppError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const Session::StartupError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message));
         return 1;
     }
     return 0;

@@ -91,10 +91,3 @@ TEST(AnnexPackage, OnePdfPerAnnexAndACombinedOneWithBookmarks)
         first += p.pages;
     }
 }
-
-TEST(AnnexPackage, OutlineLeavesAFileItCannotReadAlone)
-{
-    EXPECT_TRUE(reports::package::addOutline("not a pdf", {{"ANEXO III", 0}}).isEmpty());
-    const QByteArray pdf = reports::package::combinedPdf({});
-    EXPECT_EQ(reports::package::addOutline(pdf, {}), pdf);
-}

@@ -1,15 +1,18 @@
 // A direct PDF writer for pages made of text, rules and boxes: the long
 // listings. It writes the page model straight into PDF operators with
 // embedded TrueType faces (Identity-H, ToUnicode for searchable text), several
-// times faster than going through QPainter. Pages with rich text or pictures
-// go through QPdfWriter instead (see render.cpp).
+// times faster than going through QPainter. Pages with rich text go through
+// QPdfWriter instead (see render.cpp). Since it numbers every object itself,
+// the outline of a combined file is written here too.
 #include "fastpdf.h"
 #include "fontmap.h"
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRawFont>
 #include <QtEndian>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <map>
 
 namespace rpt::fastpdf {
@@ -29,6 +32,8 @@ struct Face {
     bool cached[256] = {};
     std::map<quint32, QChar> used; // glyph -> character, for ToUnicode and widths
     int obj = 0;                   // object number of its Type0 font
+    int index = 0;                 // its resource name is /F<index>
+    Face *fallback = nullptr;      // for characters this face lacks
 
     bool lookup(QChar c, quint32 &g, double &a)
     {
@@ -235,12 +240,12 @@ bool supports(const Document &doc)
 {
     for (const Page &p : doc.pages)
         for (const Item &it : p.items)
-            if (it.kind == Item::Rich || it.kind == Item::Image)
+            if (it.kind == Item::Rich)
                 return false;
     return true;
 }
 
-QByteArray write(const std::vector<const Document *> &docs, const QString &creator)
+QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title, const QList<Mark> &marks)
 {
     Writer w;
     w.out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -251,45 +256,87 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
     // Faces by family and style; fonts of every document map to them.
     std::vector<std::unique_ptr<Face>> faces;
     QHash<QString, Face *> byKey;
+    auto faceFor = [&](const FontSpec &f) {
+        const QString key = f.family + (f.bold ? "|b" : "|") + (f.italic ? "i" : "");
+        if (Face *face = byKey.value(key))
+            return face;
+        auto nf = std::make_unique<Face>();
+        FontSpec s = f;
+        s.size = 10;
+        s.underline = false;
+        nf->raw = QRawFont::fromFont(fonts::qfont(s));
+        nf->raw.setPixelSize(1000);
+        QString base = f.family;
+        base.remove(u' ');
+        if (f.bold || f.italic)
+            base += u'-' + QString(f.bold ? "Bold" : "") + QString(f.italic ? "Italic" : "");
+        nf->name = base.toLatin1();
+        nf->bold = f.bold;
+        nf->italic = f.italic;
+        nf->serif = f.family.contains("Serif") && !f.family.contains("Sans");
+        nf->ascent = nf->raw.ascent();
+        nf->descent = nf->raw.descent();
+        nf->obj = w.reserve();
+        nf->index = int(faces.size());
+        Face *face = nf.get();
+        byKey.insert(key, face);
+        faces.push_back(std::move(nf));
+        return face;
+    };
     std::vector<std::vector<Face *>> fontFace(docs.size());
-    for (size_t d = 0; d < docs.size(); ++d) {
-        for (const FontSpec &f : docs[d]->fonts) {
-            const QString key = f.family + (f.bold ? "|b" : "|") + (f.italic ? "i" : "");
-            Face *face = byKey.value(key);
-            if (!face) {
-                auto nf = std::make_unique<Face>();
-                FontSpec s = f;
-                s.size = 10;
-                nf->raw = QRawFont::fromFont(fonts::qfont(s));
-                nf->raw.setPixelSize(1000);
-                QString base = f.family;
-                base.remove(u' ');
-                if (f.bold || f.italic)
-                    base += u'-' + QString(f.bold ? "Bold" : "") + QString(f.italic ? "Italic" : "");
-                nf->name = base.toLatin1();
-                nf->bold = f.bold;
-                nf->italic = f.italic;
-                nf->serif = f.family.contains("Serif") && !f.family.contains("Sans");
-                nf->ascent = nf->raw.ascent();
-                nf->descent = nf->raw.descent();
-                face = nf.get();
-                byKey.insert(key, face);
-                faces.push_back(std::move(nf));
-            }
-            fontFace[d].push_back(face);
+    for (size_t d = 0; d < docs.size(); ++d)
+        for (const FontSpec &f : docs[d]->fonts)
+            fontFace[d].push_back(faceFor(f));
+    // A character the layout's face lacks (a dash, an arrow) is taken from
+    // the widest-covering installed face of the same weight and slant.
+    auto glyphOf = [&](Face *face, QChar c, quint32 &g, double &a) -> Face * {
+        if (face->lookup(c, g, a))
+            return face;
+        if (!face->fallback) {
+            FontSpec f;
+            f.family = QStringLiteral("DejaVu Sans");
+            f.bold = face->bold;
+            f.italic = face->italic;
+            face->fallback = faceFor(f);
         }
-    }
-    for (auto &f : faces)
-        f->obj = w.reserve();
+        if (face->fallback != face && face->fallback->lookup(c, g, a))
+            return face->fallback;
+        return nullptr;
+    };
+
+    // Pictures are written once each: a header logo repeats on every page
+    // as a fresh copy of the same pixels.
+    struct Picture {
+        int obj = 0;
+        QImage image;
+    };
+    std::vector<Picture> pictures;
+    QHash<QByteArray, int> pictureByContent;
+    auto pictureFor = [&](const QImage &img) {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        h.addData(QByteArrayView(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
+        const QByteArray key = h.result() + QByteArray::number(img.width()) + 'x' + QByteArray::number(img.height()) + '/' +
+                               QByteArray::number(int(img.format()));
+        auto found = pictureByContent.constFind(key);
+        if (found != pictureByContent.constEnd())
+            return *found;
+        const int index = int(pictures.size());
+        pictures.push_back({w.reserve(), img});
+        pictureByContent.insert(key, index);
+        return index;
+    };
 
     std::vector<int> kids;
+    std::vector<int> firstPage(docs.size(), 0); // index into kids
     QByteArray content;
     for (size_t d = 0; d < docs.size(); ++d) {
         const Document &doc = *docs[d];
         const double H = doc.pageSize.height() * kPt;
+        firstPage[d] = int(kids.size());
         for (int p = 0; p < doc.pageCount(); ++p) {
             content.clear();
             std::vector<char> usedFonts(faces.size(), 0);
+            std::vector<int> usedPictures;
             QRgb fillColor = 0xff000000, strokeColor = 0xff000000;
             double lineWidth = -1;
             for (const Item &it : doc.pages[size_t(p)].items) {
@@ -299,18 +346,28 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                         continue;
                     Face *face = fontFace[d][it.font];
                     const double size = doc.fonts[it.font].size > 0 ? doc.fonts[it.font].size : 8;
-                    QByteArray glyphs;
-                    glyphs.reserve(s.size() * 4);
+                    // Runs of glyphs of one face each.
+                    struct Seg {
+                        Face *face;
+                        QByteArray glyphs;
+                    };
+                    std::vector<Seg> segs;
                     double width = 0;
                     for (QChar c : s) {
-                        quint32 g;
-                        double a;
-                        if (!face->lookup(c, g, a) && !c.isSpace() && c.category() != QChar::Other_Control)
-                            return QByteArray(); // the face lacks it: Qt's writer finds a fallback face
-                        hex4(glyphs, g);
+                        quint32 g = 0;
+                        double a = 0;
+                        Face *from = glyphOf(face, c, g, a);
+                        if (!from) {
+                            if (!c.isSpace() && c.category() != QChar::Other_Control)
+                                return QByteArray(); // no face has it: Qt's writer looks further
+                            from = face;
+                        }
+                        if (segs.empty() || segs.back().face != from)
+                            segs.push_back({from, QByteArray()});
+                        hex4(segs.back().glyphs, g);
                         width += a;
-                        if (g && !face->used.count(g))
-                            face->used.emplace(g, c);
+                        if (g && !from->used.count(g))
+                            from->used.emplace(g, c);
                     }
                     width = width * size / 1000.0;
                     double x = it.x * kPt;
@@ -320,25 +377,30 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     else if (it.align == Align::Center)
                         x += (bw - width) / 2;
                     const double base = H - (it.y * kPt + face->ascent * size / 1000.0);
-                    const size_t fi = size_t(std::find_if(faces.begin(), faces.end(), [&](const auto &f) { return f.get() == face; }) - faces.begin());
-                    usedFonts[fi] = 1;
+                    if (usedFonts.size() < faces.size())
+                        usedFonts.resize(faces.size(), 0);
                     if (it.color != fillColor) {
                         fillColor = it.color;
                         num(content, qRed(it.color) / 255.0); content += ' ';
                         num(content, qGreen(it.color) / 255.0); content += ' ';
                         num(content, qBlue(it.color) / 255.0); content += " rg\n";
                     }
-                    content += "BT /F";
-                    content += QByteArray::number(qsizetype(fi));
-                    content += ' ';
-                    num(content, size);
-                    content += " Tf ";
+                    content += "BT ";
                     num(content, x);
                     content += ' ';
                     num(content, base);
-                    content += " Td <";
-                    content += glyphs;
-                    content += "> Tj ET\n";
+                    content += " Td";
+                    for (const Seg &seg : segs) {
+                        usedFonts[size_t(seg.face->index)] = 1;
+                        content += " /F";
+                        content += QByteArray::number(seg.face->index);
+                        content += ' ';
+                        num(content, size);
+                        content += " Tf <";
+                        content += seg.glyphs;
+                        content += "> Tj";
+                    }
+                    content += " ET\n";
                     if (doc.fonts[it.font].underline) {
                         num(content, x); content += ' '; num(content, base - size * 0.12); content += " m ";
                         num(content, x + width); content += ' '; num(content, base - size * 0.12); content += " l S\n";
@@ -383,6 +445,26 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                         num(content, it.w * kPt); content += ' '; num(content, it.h * kPt);
                         content += it.pen > 0 ? (fill ? " re B\n" : " re S\n") : (fill ? " re f\n" : " re n\n");
                     }
+                } else if (it.kind == Item::Image) {
+                    const int idx = it.value.toInt();
+                    if (idx < 0 || idx >= doc.images.size() || doc.images[idx].isNull())
+                        continue;
+                    const QImage &img = doc.images[idx];
+                    QSizeF size(it.w, it.h);
+                    if (it.flags & 1) // keep the picture's proportions, from the top-left corner
+                        size = img.size().toSizeF().scaled(size, Qt::KeepAspectRatio);
+                    const int pic = pictureFor(img);
+                    if (std::find(usedPictures.begin(), usedPictures.end(), pic) == usedPictures.end())
+                        usedPictures.push_back(pic);
+                    content += "q ";
+                    num(content, size.width() * kPt);
+                    content += " 0 0 ";
+                    num(content, size.height() * kPt);
+                    content += ' ';
+                    num(content, it.x * kPt);
+                    content += ' ';
+                    num(content, H - (it.y + size.height()) * kPt);
+                    content += " cm /Im" + QByteArray::number(pic) + " Do Q\n";
                 }
             }
             const int pageObj = w.reserve();
@@ -394,10 +476,17 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
             w.out += ' ';
             num(w.out, H);
             w.out += "] /Resources << /Font <<";
-            for (size_t f = 0; f < faces.size(); ++f)
+            for (size_t f = 0; f < usedFonts.size(); ++f)
                 if (usedFonts[f])
                     w.out += " /F" + QByteArray::number(qsizetype(f)) + ' ' + QByteArray::number(faces[f]->obj) + " 0 R";
-            w.out += " >> >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
+            w.out += " >>";
+            if (!usedPictures.empty()) {
+                w.out += " /XObject <<";
+                for (int pic : usedPictures)
+                    w.out += " /Im" + QByteArray::number(pic) + ' ' + QByteArray::number(pictures[size_t(pic)].obj) + " 0 R";
+                w.out += " >>";
+            }
+            w.out += " >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
             w.end();
             w.stream(contentObj, "/Filter /FlateDecode", deflate(content));
         }
@@ -455,6 +544,71 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         w.stream(tounicode, "/Filter /FlateDecode", deflate(cmap));
     }
 
+    for (const Picture &pic : pictures) {
+        // 8-bit RGB samples, and the alpha channel as a soft mask when there is one.
+        const bool alpha = pic.image.hasAlphaChannel();
+        const QImage rgb = pic.image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        QByteArray samples, mask;
+        samples.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+        for (int y = 0; y < rgb.height(); ++y) {
+            const uchar *line = rgb.constScanLine(y);
+            if (!alpha) {
+                samples.append(reinterpret_cast<const char *>(line), qsizetype(rgb.width()) * 3);
+                continue;
+            }
+            for (int x = 0; x < rgb.width(); ++x) {
+                const uchar *px = line + 4 * x;
+                samples.append(reinterpret_cast<const char *>(px), 3);
+                mask.append(char(px[3]));
+            }
+        }
+        const QByteArray dims = "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height " +
+                                QByteArray::number(rgb.height()) + " /BitsPerComponent 8 /Filter /FlateDecode";
+        int maskObj = 0;
+        if (alpha) {
+            maskObj = w.reserve();
+            w.stream(maskObj, dims + " /ColorSpace /DeviceGray", deflate(mask));
+        }
+        w.stream(pic.obj, dims + " /ColorSpace /DeviceRGB" + (alpha ? " /SMask " + QByteArray::number(maskObj) + " 0 R" : QByteArray()),
+                 deflate(samples));
+    }
+
+    // One level of bookmarks, each opening its page at the top.
+    struct Entry {
+        QString title;
+        int page;    // index into kids
+        double top; // of that page, in points from the bottom
+    };
+    std::vector<Entry> entries;
+    for (const Mark &m : marks) {
+        if (m.document < 0 || m.document >= int(docs.size()) || m.page < 0 || m.page >= docs[size_t(m.document)]->pageCount())
+            continue;
+        entries.push_back({m.title, firstPage[size_t(m.document)] + m.page, docs[size_t(m.document)]->pageSize.height() * kPt});
+    }
+    int outlines = 0;
+    if (!entries.empty()) {
+        outlines = w.reserve();
+        std::vector<int> objs;
+        for (size_t i = 0; i < entries.size(); ++i)
+            objs.push_back(w.reserve());
+        w.begin(outlines);
+        w.out += "<< /Type /Outlines /First " + QByteArray::number(objs.front()) + " 0 R /Last " + QByteArray::number(objs.back()) +
+                 " 0 R /Count " + QByteArray::number(qsizetype(objs.size())) + " >>\n";
+        w.end();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            w.begin(objs[i]);
+            w.out += "<< /Title " + pdfString(entries[i].title) + " /Parent " + QByteArray::number(outlines) + " 0 R";
+            if (i > 0)
+                w.out += " /Prev " + QByteArray::number(objs[i - 1]) + " 0 R";
+            if (i + 1 < entries.size())
+                w.out += " /Next " + QByteArray::number(objs[i + 1]) + " 0 R";
+            w.out += " /Dest [" + QByteArray::number(kids[size_t(entries[i].page)]) + " 0 R /XYZ 0 ";
+            num(w.out, entries[i].top);
+            w.out += " null] >>\n";
+            w.end();
+        }
+    }
+
     w.begin(pagesObj);
     w.out += "<< /Type /Pages /Count " + QByteArray::number(qsizetype(kids.size())) + " /Kids [";
     for (int k : kids)
@@ -462,12 +616,15 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
     w.out += "] >>\n";
     w.end();
     w.begin(catalog);
-    w.out += "<< /Type /Catalog /Pages " + QByteArray::number(pagesObj) + " 0 R >>\n";
+    w.out += "<< /Type /Catalog /Pages " + QByteArray::number(pagesObj) + " 0 R";
+    if (outlines)
+        w.out += " /Outlines " + QByteArray::number(outlines) + " 0 R /PageMode /UseOutlines";
+    w.out += " >>\n";
     w.end();
     w.begin(info);
     const QDateTime now = QDateTime::currentDateTime();
     w.out += "<< /Creator " + pdfString(creator) + " /Producer " + pdfString(creator) + " /Title " +
-             pdfString(docs.empty() ? QString() : docs.front()->title) + " /CreationDate (D:" +
+             pdfString(!title.isEmpty() || docs.empty() ? title : docs.front()->title) + " /CreationDate (D:" +
              now.toString("yyyyMMddHHmmss").toLatin1() + ") >>\n";
     w.end();
 

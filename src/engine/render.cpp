@@ -277,15 +277,25 @@ static void stabilise(QByteArray &pdf)
 
 QByteArray pdfBytes(const Document &doc, const PdfOptions &opt) { return pdfBytes(std::vector<const Document *>{&doc}, opt); }
 
-QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt)
+QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt) { return pdfBytes(docs, opt, {}); }
+
+QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt, const QList<Bookmark> &bookmarks, bool *outlined)
 {
+    if (outlined)
+        *outlined = false;
     bool direct = !opt.pdfA && !qEnvironmentVariableIsSet("TCECV_QT_PDF");
     for (const Document *d : docs)
         direct = direct && fastpdf::supports(*d);
     if (direct) {
-        QByteArray bytes = fastpdf::write(docs, opt.creator);
-        if (!bytes.isEmpty())
+        QList<fastpdf::Mark> marks;
+        for (const Bookmark &b : bookmarks)
+            marks.append({b.title, b.document, b.page});
+        QByteArray bytes = fastpdf::write(docs, opt.creator, opt.title, marks);
+        if (!bytes.isEmpty()) {
+            if (outlined)
+                *outlined = true;
             return bytes;
+        }
     }
     QByteArray out;
     {
@@ -294,8 +304,8 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         QPdfWriter w(&buf);
         w.setResolution(720);
         w.setCreator(opt.creator);
-        if (!docs.empty())
-            w.setTitle(docs.front()->title);
+        if (!opt.title.isEmpty() || !docs.empty())
+            w.setTitle(opt.title.isEmpty() ? docs.front()->title : opt.title);
         if (opt.pdfA)
             w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         if (!docs.empty())
@@ -334,6 +344,12 @@ void writePdf(const Document &doc, const QString &path, const PdfOptions &opt) {
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &opt)
 {
     saveBytes(pdfBytes(docs, opt), path);
+}
+
+void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &opt, const QList<Bookmark> &bookmarks,
+              bool *outlined)
+{
+    saveBytes(pdfBytes(docs, opt, bookmarks, outlined), path);
 }
 
 void print(const Document &doc, QPrinter &printer, int fromPage, int toPage)

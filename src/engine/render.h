@@ -2,6 +2,7 @@
 // Drawing the page model with QPainter: screen preview, printer and PDF.
 #include "pagemodel.h"
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -20,6 +21,15 @@ QImage pageImage(const Document &doc, int pageIndex, double dpi);
 struct PdfOptions {
     bool pdfA = false;                           // PDF/A-1b
     QString creator = QStringLiteral("TCE-CV");
+    QString title;                               // empty: the first document's title
+};
+
+// A bookmark of a combined file: its title and the page it opens, as a
+// document of the list and a 0-based page of that document.
+struct Bookmark {
+    QString title;
+    int document = 0;
+    int page = 0;
 };
 
 // Writes the whole document as a PDF with searchable text and embedded
@@ -31,6 +41,14 @@ QByteArray pdfBytes(const Document &doc, const PdfOptions &options = PdfOptions(
 // paper and page numbering (a window that prints two reports).
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &options = PdfOptions());
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options = PdfOptions());
+// The same with a one-level outline (the file opens with it shown).
+// Bookmarks pointing outside the documents are left out. Documents with
+// rich text, and PDF/A files, go through Qt's writer, which cannot write an
+// outline: the file is then written without one and *outlined says so.
+QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &options, const QList<Bookmark> &bookmarks,
+                    bool *outlined = nullptr);
+void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options,
+              const QList<Bookmark> &bookmarks, bool *outlined = nullptr);
 
 // Prints pages [fromPage, toPage] (1-based; 0 = to the last) on a printer
 // already set up (the system print dialog fills it). Throws AppError when

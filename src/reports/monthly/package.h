@@ -25,7 +25,7 @@ struct Result {
     QList<Part> parts;
     QString combinedPath; // empty when no report was built
     int combinedPages = 0;
-    bool outline = false; // bookmarks written into the combined PDF
+    bool outline = false; // the combined PDF has its bookmarks (see rpt::pdfBytes)
     bool ok() const;
 };
 
@@ -44,13 +44,5 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
 
 // Several page models as one PDF, pages in order, each with its own size.
 QByteArray combinedPdf(const std::vector<const rpt::Document *> &docs);
-
-struct Bookmark {
-    QString title;
-    int page = 0; // 0-based page index in the PDF
-};
-// Adds a one-level outline to a PDF written by Qt, as an incremental update.
-// Returns an empty array when the file's structure is not one it can read.
-QByteArray addOutline(const QByteArray &pdf, const QList<Bookmark> &marks);
 
 }

@@ -1,0 +1,235 @@
+// PDF files written by the engine, read back with poppler's tools: the
+// outline of a combined file, pictures on the direct path, and the files
+// that have to go through Qt's writer.
+#include "fontmap.h"
+#include "layout.h"
+#include "render.h"
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool have(const char *tool)
+{
+    QProcess p;
+    p.start(tool, {"-v"});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit;
+}
+bool haveTools() { return have("pdfinfo") && have("pdftohtml") && have("pdftotext"); }
+
+// pages of one text each ("<name> <n>"), in mm paper of width x height.
+Document textDocument(const QString &name, int pages, QSizeF paper)
+{
+    Document d;
+    d.title = name;
+    d.pageSize = paper;
+    d.landscape = paper.width() > paper.height();
+    FontSpec f;
+    f.family = fonts::resolveFamily("Arial");
+    f.size = 10;
+    d.fontIndex(f);
+    for (int i = 0; i < pages; ++i) {
+        Page p;
+        Item it;
+        it.x = 20;
+        it.y = 20;
+        it.w = 100;
+        it.h = 5;
+        it.value = QStringLiteral("%1 %2").arg(name).arg(i + 1);
+        p.items.push_back(it);
+        d.pages.push_back(std::move(p));
+    }
+    return d;
+}
+
+// "<item page="N">title</item>" of pdftohtml's outline, in order.
+QList<QPair<int, QString>> outline(const QString &pdf)
+{
+    const QString xml = run("pdftohtml", {"-xml", "-i", "-stdout", "-q", pdf});
+    QList<QPair<int, QString>> out;
+    static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
+    for (auto m = item.globalMatch(xml); m.hasNext();) {
+        const auto i = m.next();
+        out.append({i.captured(1).toInt(), i.captured(2)});
+    }
+    return out;
+}
+
+}
+
+TEST(EnginePdf, CombinedFileOpensOnItsOutline)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    const Document a = textDocument("Alfa", 2, {210, 297});
+    const Document empty = textDocument("Vazio", 0, {210, 297});
+    const Document c = textDocument("Gama", 3, {297, 210}); // landscape
+    const std::vector<const Document *> docs{&a, &empty, &c};
+    const QList<Bookmark> marks{
+        {"ANEXO III", 0, 0},
+        {QString::fromUtf8("Anexo XII – Saldo à vista"), 2, 0},
+        {"Gama, última", 2, 2},
+        {"fora do documento", 2, 3}, // left out
+        {"documento vazio", 1, 0},   // left out
+        {"página negativa", 0, -1},  // left out
+        {"documento inexistente", 3, 0},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("all.pdf");
+    bool outlined = false;
+    writePdf(docs, path, PdfOptions(), marks, &outlined);
+    EXPECT_TRUE(outlined);
+
+    const QList<QPair<int, QString>> expected{{1, "ANEXO III"}, {3, QString::fromUtf8("Anexo XII – Saldo à vista")}, {5, "Gama, última"}};
+    EXPECT_EQ(outline(path), expected);
+
+    // The pages the bookmarks open are the ones of their documents, with
+    // their own paper: A4 is 595.28 x 841.89 points.
+    const QString info = run("pdfinfo", {"-f", "1", "-l", "5", path});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+5\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page\\s+1 size:\\s+595\\.2\\d x 841\\.8\\d pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page\\s+3 size:\\s+841\\.8\\d x 595\\.2\\d pts"))) << info.toStdString();
+    EXPECT_TRUE(run("pdftotext", {"-f", "3", "-l", "3", path, "-"}).contains("Gama 1"));
+    EXPECT_TRUE(run("pdftotext", {"-f", "5", "-l", "5", path, "-"}).contains("Gama 3"));
+
+    // Without bookmarks there is no outline at all.
+    writePdf(docs, path, PdfOptions(), {}, &outlined);
+    EXPECT_TRUE(outline(path).isEmpty());
+    EXPECT_FALSE(pdfBytes(docs).contains("/Outlines"));
+}
+
+TEST(EnginePdf, CharactersTheLayoutFaceLacksComeFromAnotherFaceKeepingTheOutline)
+{
+    if (!haveTools() || !have("pdffonts"))
+        GTEST_SKIP() << "poppler-utils missing";
+    // Liberation Sans has no check mark (U+2713); DejaVu Sans has.
+    Document d = textDocument("Conferido", 1, {210, 297});
+    d.pages[0].items[0].value = QString::fromUtf8("Conferido ✓ saldo");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("check.pdf");
+    bool outlined = false;
+    writePdf({&d}, path, PdfOptions(), {{"Conferido", 0, 0}}, &outlined);
+    EXPECT_TRUE(outlined);
+    EXPECT_EQ(outline(path).size(), 1);
+    EXPECT_TRUE(run("pdftotext", {path, "-"}).contains(QString::fromUtf8("Conferido ✓ saldo")));
+    const QString fonts = run("pdffonts", {path});
+    EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("DejaVuSans")) << fonts.toStdString();
+}
+
+TEST(EnginePdf, RichTextAndPdfAGoWithoutOutlineAndSaySo)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    Report r;
+    r.detail.height = 20;
+    r.detail.richText("rich", {0, 0, 150, 20}, "<p>Termo de <b>verificação</b></p>");
+    const Document rich = layout(r);
+    const Document plain = textDocument("Alfa", 2, {210, 297});
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        std::vector<const Document *> docs;
+        bool pdfA;
+        int pages;
+    } cases[] = {
+        {"rich text", {&plain, &rich}, false, 3},
+        {"PDF/A", {&plain}, true, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfOptions o;
+        o.pdfA = c.pdfA;
+        bool outlined = true;
+        const QString path = dir.filePath("f.pdf");
+        writePdf(c.docs, path, o, {{"Alfa", 0, 0}}, &outlined);
+        EXPECT_FALSE(outlined);
+        EXPECT_TRUE(outline(path).isEmpty());
+        EXPECT_TRUE(run("pdfinfo", {path}).contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(c.pages))));
+    }
+}
+
+TEST(EnginePdf, PicturesAreWrittenDirectlyOnceAndWhereTheyBelong)
+{
+    if (!haveTools() || !have("pdftoppm") || !have("pdfimages"))
+        GTEST_SKIP() << "poppler-utils missing";
+    // A 40 x 20 mm page; a half-transparent red logo of 20 x 10 mm at (10, 5) on
+    // both pages, drawn from two copies of the same pixels as the layout makes them.
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(QColor(255, 0, 0, 255));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            logo.setPixelColor(x, y, QColor(255, 0, 0, 0)); // right half transparent
+    Document d;
+    d.pageSize = {40, 20};
+    d.images << logo << logo.copy();
+    for (int i = 0; i < 2; ++i) {
+        Page p;
+        Item it;
+        it.kind = Item::Image;
+        it.x = 10;
+        it.y = 5;
+        it.w = 20;
+        it.h = 10;
+        it.value = i;
+        p.items.push_back(it);
+        d.pages.push_back(std::move(p));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("logo.pdf");
+    bool outlined = false;
+    writePdf({&d}, path, PdfOptions(), {{"Logo", 0, 1}}, &outlined);
+    EXPECT_TRUE(outlined); // the direct writer took it
+    EXPECT_EQ(outline(path), (QList<QPair<int, QString>>{{2, "Logo"}}));
+
+    // One image object (with its soft mask) placed on both pages.
+    const QStringList rows = run("pdfimages", {"-list", path}).split('\n').mid(2);
+    QStringList placements, objects;
+    for (const QString &row : rows) {
+        const QStringList f = row.simplified().split(' ');
+        if (f.size() < 12)
+            continue;
+        if (f[2] == "image") {
+            placements << f[0];
+            objects << f[10];
+            EXPECT_EQ(f[3], "40");
+            EXPECT_EQ(f[4], "20");
+        }
+    }
+    EXPECT_EQ(placements, QStringList({"1", "2"}));
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[0], objects[1]);
+    EXPECT_TRUE(rows.join('\n').contains("smask"));
+
+    // Rendered at 254 dpi (10 pixels per mm): red inside the opaque half,
+    // white in the transparent half and around the picture.
+    run("pdftoppm", {"-r", "254", "-f", "2", "-l", "2", "-png", path, dir.filePath("p")});
+    const QImage page(dir.filePath("p-2.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), 400, 1);
+    EXPECT_NEAR(page.height(), 200, 1);
+    const struct {
+        int xMm, yMm;
+        QColor color;
+    } probes[] = {
+        {12, 7, Qt::red},   {18, 13, Qt::red},
+        {22, 10, Qt::white}, // transparent half
+        {8, 10, Qt::white},  {15, 3, Qt::white}, {15, 17, Qt::white}, {32, 10, Qt::white},
+    };
+    for (const auto &p : probes)
+        EXPECT_EQ(page.pixelColor(p.xMm * 10, p.yMm * 10), p.color) << p.xMm << "," << p.yMm;
+}
