@@ -3,110 +3,133 @@
 #include "monthly/anexo_iv.h"
 #include "displayformat.h"
 #include "fixturedb.h"
+#include "yearmodel.h"
 #include <QMap>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using annexctx::Selection;
 
+// ---- Statements, written out from the report's definition ------------------
+
 namespace {
 
-struct Tail {
+// The union for March: the seven level selects, each written out, with the
+// selection's AND tail A after the fixed level-2 condition.
+QString marchUnion(const QString &a)
+{
+    return "SELECT N1 NIVEL, NOME1 NOME, SUM(MES) MES, SUM(ATUAL) ATUAL FROM RECEITA_NIVEL('03/01/2017','03/31/2017') "
+           "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 like '12%'    or n2 like "
+           "'13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " + a + "GROUP BY N1,NOME1 "
+           "UNION SELECT N2,NOME2, SUM(MES), SUM(ATUAL) FROM RECEITA_NIVEL('03/01/2017','03/31/2017') "
+           "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 like '12%'    or n2 like "
+           "'13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " + a + "GROUP BY N2,NOME2 "
+           "UNION SELECT N3,NOME3, SUM(MES), SUM(ATUAL) FROM RECEITA_NIVEL('03/01/2017','03/31/2017') "
+           "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 like '12%'    or n2 like "
+           "'13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " + a + "GROUP BY N3,NOME3 "
+           "UNION SELECT N4,NOME4, SUM(MES), SUM(ATUAL) FROM RECEITA_NIVEL('03/01/2017','03/31/2017') "
+           "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 like '12%'    or n2 like "
+           "'13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " + a + "GROUP BY N4,NOME4 "
+           "UNION SELECT N5,NOME5, SUM(MES), SUM(ATUAL) FROM RECEITA_NIVEL('03/01/2017','03/31/2017') "
+           "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 like '12%'    or n2 like "
+           "'13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " + a + "GROUP BY N5,NOME5 "
+           "UNION SELECT N6,NOME6, SUM(MES), SUM(ATUAL) FROM RECEITA_NIVEL('03/01/2017','03/31/2017') "
+           "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 like '12%'    or n2 like "
+           "'13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " + a + "GROUP BY N6,NOME6 "
+           "UNION SELECT N7,NOME7, SUM(MES), SUM(ATUAL) FROM RECEITA_NIVEL('03/01/2017','03/31/2017') "
+           "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 like '12%'    or n2 like "
+           "'13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " + a + "GROUP BY N7,NOME7";
+}
+
+struct StatementCase {
     const char *name;
     Selection sel;
     const char *andTail;
+    const char *totals; // sent as lines, each ended by a line break
 };
 
-const Tail kTails[] = {
-    {"none", {}, ""},
-    {"entity", {"1", "", ""}, " AND RECDIS.EMPRESA ='1' "},
-    {"group", {"", " 001", ""}, " AND RECDIS.VINGRUPO = '001' "},
-    {"code only", {"", "", "001"}, " AND RECDIS.VINCODIGO = '001' "},
-    {"all", {"1", "001", "001"}, " AND RECDIS.EMPRESA ='1'  AND RECDIS.VINGRUPO = '001'  AND RECDIS.VINCODIGO = '001' "},
+const StatementCase kStatements[] = {
+    {"no selection", {}, "",
+     "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
+     "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
+     "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
+     "   or n2 like '16%')\n"
+     "\n"},
+    {"entity", {"1", "", ""}, " AND RECDIS.EMPRESA ='1' ",
+     "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
+     "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
+     "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
+     "   or n2 like '16%')\n"
+     " AND RECDIS.EMPRESA ='1' \n"},
+    {"group", {"", " 001", ""}, " AND RECDIS.VINGRUPO = '001' ",
+     "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
+     "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
+     "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
+     "   or n2 like '16%')\n"
+     " AND RECDIS.VINGRUPO = '001' \n"},
+    {"code only", {"", "", "001"}, " AND RECDIS.VINCODIGO = '001' ",
+     "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
+     "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
+     "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
+     "   or n2 like '16%')\n"
+     " AND RECDIS.VINCODIGO = '001' \n"},
+    {"all", {"1", "001", "001"}, " AND RECDIS.EMPRESA ='1'  AND RECDIS.VINGRUPO = '001'  AND RECDIS.VINCODIGO = '001' ",
+     "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
+     "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
+     "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
+     "   or n2 like '16%')\n"
+     " AND RECDIS.EMPRESA ='1'  AND RECDIS.VINGRUPO = '001'  AND RECDIS.VINCODIGO = '001' \n"},
+    // A typed quote is doubled: it cannot end the literal.
+    {"quote", {"", "", "0'1"}, " AND RECDIS.VINCODIGO = '0''1' ",
+     "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
+     "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
+     "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
+     "   or n2 like '16%')\n"
+     " AND RECDIS.VINCODIGO = '0''1' \n"},
 };
-
-QString expectedUnion(const QString &a)
-{
-    QString s;
-    for (int k = 1; k <= 7; ++k) {
-        const QString n = QString::number(k);
-        s += k == 1 ? QString("SELECT N1 NIVEL, NOME1 NOME, SUM(MES) MES, SUM(ATUAL) ATUAL FROM RECEITA_NIVEL('")
-                    : "UNION SELECT N" + n + ",NOME" + n + ", SUM(MES), SUM(ATUAL) FROM RECEITA_NIVEL('";
-        s += "03/01/2017','03/31/2017') LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA where (n2 like '11%'    or n2 "
-             "like '12%'    or n2 like '13%'    or n2 like '14%'    or n2 like '15%'    or n2 like '16%') " +
-             a + "GROUP BY N" + n + ",NOME" + n + (k < 7 ? " " : "");
-    }
-    return s;
-}
 
 }
 
 TEST(AnexoIVSql, StatementsForEachSelection)
 {
-    for (const Tail &t : kTails) {
-        SCOPED_TRACE(t.name);
-        const ReportContext ctx = annexctx::offline(3, t.sel);
-        const QString a = QString::fromUtf8(t.andTail);
+    for (const StatementCase &c : kStatements) {
+        SCOPED_TRACE(c.name);
+        const ReportContext ctx = annexctx::offline(3, c.sel);
+        const QString a = QString::fromUtf8(c.andTail);
         EXPECT_EQ(anexo_iv::andTail(ctx), a);
-        EXPECT_EQ(anexo_iv::totalsSql(ctx), "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
-                                            "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
-                                            "where (n2 like '11%'\n"
-                                            "   or n2 like '12%'\n"
-                                            "   or n2 like '13%'\n"
-                                            "   or n2 like '14%'\n"
-                                            "   or n2 like '15%'\n"
-                                            "   or n2 like '16%')\n" +
-                                                a + "\n");
-        EXPECT_EQ(anexo_iv::contasSql(ctx), expectedUnion(a));
+        EXPECT_EQ(anexo_iv::totalsSql(ctx), QString::fromUtf8(c.totals));
+        EXPECT_EQ(anexo_iv::contasSql(ctx), marchUnion(a));
     }
 }
 
-// ---- Figures on the fixture (db/EXPECTED.md, "Anexo IV") --------------------
+// ---- Figures on the fixture ------------------------------------------------
+// Expectations come from the demo generator's own model of the year
+// (tests/support/yearmodel: the revenue records whose level-2 code is 11 to
+// 16, their dated collections summed per classification node), never from
+// the database.
 
 namespace {
 
-struct Node {
-    Decimal mes, atual;
-};
-
-// Nodes above the selected local revenues (level-2 code 11 to 16).
-QMap<QString, Node> expectedNodes(int month, const Selection &s)
-{
-    QMap<QString, Node> nodes;
-    for (const annexctx::RevenueRecord &r : annexctx::kRevenue) {
-        const QString code = QString::fromLatin1(r.code);
-        const int n2 = code.left(2).toInt();
-        if (n2 < 11 || n2 > 16)
-            continue;
-        if ((!s.empresa.isEmpty() && s.empresa != r.empresa) || (!s.grupo.isEmpty() && s.grupo != r.vg) ||
-            (!s.codigo.isEmpty() && s.codigo != r.vc))
-            continue;
-        for (int len : {1, 2, 3, 4, 6, 8, 10}) {
-            Node &n = nodes[code.left(len)];
-            n.mes += Decimal::fromString(month == 1 ? r.mesJan : r.mesDez);
-            n.atual += Decimal::fromString(month == 1 ? r.ateJan : r.ateDez);
-        }
-    }
-    return nodes;
-}
-
-QString amount(const Decimal &d) { return DisplayFormat::formatDecimal(d, "#,0.00;-#,0.00"); }
+QString amount(yearmodel::Cents c) { return DisplayFormat::formatDecimal(yearmodel::dec(c), "#,0.00;-#,0.00"); }
+QString total(yearmodel::Cents c) { return DisplayFormat::formatDecimal(yearmodel::dec(c), ",0.00"); }
 
 struct FigureCase {
     const char *name;
     int month;
     Selection sel;
-    int rows;
-    const char *noMes, *atual;
-    bool semMovimento;
+    bool semMovimento = false; // the selection holds no local revenue at all
 };
 
 const FigureCase kFigures[] = {
-    {"January", 1, {}, 37, "74.657,45", "74.657,45", false},
-    {"December", 12, {}, 37, "70.885,37", "1.322.948,91", false},
-    {"December entity 1 and 001/001", 12, {"1", "001", "001"}, 37, "70.885,37", "1.322.948,91", false},
-    // The health fund collects only transfers (level-2 code 17): nothing local.
-    {"January entity 3", 1, {"3", "", ""}, 0, "0,00", "0,00", true},
-    {"December fund link 004/001", 12, {"", "004", "001"}, 0, "0,00", "0,00", true},
+    {"January", 1, {}},
+    {"March", 3, {}},
+    {"December", 12, {}},
+    {"March entity 1", 3, {"1", "", ""}},
+    {"December entity 1 and 001/001", 12, {"1", "001", "001"}},
+    // The health fund collects only transfers (level-2 code 17), and 004/001
+    // is the school-meal agreement (1761...): nothing local.
+    {"January entity 3", 1, {"3", "", ""}, true},
+    {"December fund link 004/001", 12, {"", "004", "001"}, true},
 };
 
 }
@@ -115,6 +138,12 @@ TEST(AnexoIVFigures, EveryRowTheSummaryAndTheEmptyMessage)
 {
     for (const FigureCase &c : kFigures) {
         SCOPED_TRACE(c.name);
+        const yearmodel::RevenueReport model = yearmodel::anexoIV(c.month, c.sel);
+        QMap<std::pair<QString, QString>, yearmodel::RevenueRow> byNode;
+        for (const yearmodel::RevenueRow &r : model.rows)
+            byNode.insert({r.nivel, r.nome}, r);
+        ASSERT_EQ(byNode.size(), qsizetype(model.rows.size()));
+
         ReportContext ctx = annexctx::onFixture(c.month, c.sel);
         anexo_iv::Module module;
         std::vector<std::unique_ptr<rpt::Report>> reports;
@@ -122,26 +151,32 @@ TEST(AnexoIVFigures, EveryRowTheSummaryAndTheEmptyMessage)
         ASSERT_EQ(docs.size(), 1u);
         const Dataset *contas = reports.front()->data("cdsContas");
         ASSERT_TRUE(contas);
-        const QMap<QString, Node> nodes = expectedNodes(c.month, c.sel);
-        ASSERT_EQ(nodes.size(), c.rows);
-        ASSERT_EQ(contas->rowCount(), c.rows);
+        ASSERT_EQ(contas->rowCount(), int(model.rows.size()));
+
         const QStringList texts = docs.front().allTexts();
         const QList<QStringList> printed = annexctx::lines(docs.front());
         qsizetype at = 0;
+        QSet<QString> seen;
         for (int row = 0; row < contas->rowCount(); ++row) {
             const QString nivel = contas->text(row, "NIVEL");
-            ASSERT_TRUE(nodes.contains(nivel)) << nivel.toStdString();
-            const Node &n = nodes[nivel];
-            EXPECT_EQ(contas->decimal(row, "MES"), n.mes) << nivel.toStdString();
-            EXPECT_EQ(contas->decimal(row, "ATUAL"), n.atual) << nivel.toStdString();
+            SCOPED_TRACE(nivel.toStdString());
+            const auto it = byNode.constFind({nivel, contas->text(row, "NOME")});
+            ASSERT_NE(it, byNode.cend());
+            EXPECT_FALSE(seen.contains(nivel));
+            seen.insert(nivel);
+            EXPECT_EQ(contas->decimal(row, "MES"), yearmodel::dec(it->mes));
+            EXPECT_EQ(contas->decimal(row, "ATUAL"), yearmodel::dec(it->atual));
             at = annexctx::findLine(printed, nivel, at);
-            ASSERT_GE(at, 0) << nivel.toStdString();
-            EXPECT_EQ(printed[at].mid(2), QStringList({amount(n.mes), amount(n.atual)})) << nivel.toStdString();
+            ASSERT_GE(at, 0);
+            EXPECT_TRUE(it->nome.startsWith(printed[at].value(1))) << printed[at].value(1).toStdString();
+            EXPECT_EQ(printed[at].mid(2), QStringList({amount(it->mes), amount(it->atual)}));
         }
         const qsizetype tot = annexctx::findLine(printed, "TOTAIS");
         ASSERT_GE(tot, 0);
-        EXPECT_EQ(printed[tot].mid(1), QStringList({c.noMes, c.atual}));
+        EXPECT_EQ(printed[tot].mid(1), QStringList({total(model.mes), total(model.atual)}));
+        EXPECT_EQ(model.rows.empty(), c.semMovimento);
         EXPECT_EQ(texts.contains(anexo_iv::kSemMovimento), c.semMovimento);
-        EXPECT_TRUE(texts.contains("QUADRO DAS RENDAS LOCAIS - " + QString(c.month == 1 ? "JANEIRO" : "DEZEMBRO") + " DE 2017"));
+        EXPECT_TRUE(texts.contains("QUADRO DAS RENDAS LOCAIS - " +
+                                   QString(c.month == 1 ? "JANEIRO" : c.month == 3 ? "MARçO" : "DEZEMBRO") + " DE 2017"));
     }
 }

@@ -3,13 +3,17 @@
 #include "monthly/anexo_viii.h"
 #include "displayformat.h"
 #include "fixturedb.h"
-#include <QMap>
+#include "yearmodel.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using annexctx::Selection;
 
+// ---- Statements, written out from the report's definition ------------------
+
 namespace {
 
+// Tail 1 tests the commitment's fund link (DESPES), tail 2 the record's.
 struct Tails {
     const char *name;
     Selection sel;
@@ -24,6 +28,8 @@ const Tails kTails[] = {
     {"code only", {"", "", "002"}, " AND DESPES.VINCODIGO = '002' ", " AND DESDIS.VINCODIGO = '002' "},
     {"all", {"3", "003", "002"}, " AND DESDIS.EMPRESA ='3'  AND DESPES.VINGRUPO = '003'  AND DESPES.VINCODIGO = '002' ",
      " AND DESDIS.EMPRESA ='3'  AND DESDIS.VINGRUPO = '003'  AND DESDIS.VINCODIGO = '002' "},
+    // A typed quote is doubled: it cannot end the literal.
+    {"quote", {"", "0'3", ""}, " AND DESPES.VINGRUPO = '0''3' ", " AND DESDIS.VINGRUPO = '0''3' "},
 };
 
 }
@@ -77,98 +83,41 @@ TEST(AnexoVIIISql, FunctionalCaptionFollowsTheActionCode)
     EXPECT_EQ(anexo_viii::funcionalCaption("12.361", "ENSINO", "ACAO"), "ACAO");
 }
 
-// ---- Figures on the fixture (db/EXPECTED.md, "Anexo VIII") ------------------
+// ---- Figures on the fixture ------------------------------------------------
+// Expectations come from the demo generator's own model of the year
+// (tests/support/yearmodel: its allocation records with their initial
+// allocations, dated changes, and the dated liquidations of their
+// commitments), never from the database.
 
 namespace {
 
-// The allocation records with a functional code, in the report's order
-// (codlo, cfpro, catec): allocation changes (increases, reductions) and
-// liquidations up to the end of January and of December.
-struct Ficha {
-    int ficha;
-    const char *empresa, *codlo, *cfpro, *catec, *dotac, *credito, *vg, *vc;
-    const char *maisJan, *menosJan, *liqJan, *maisDez, *menosDez, *liqDez;
-};
-const Ficha kFichas[] = {
-    {2, "1", "011001", "04.122.0002.2002.0000", "3.1.90.11.00", "757200.00", "OR", "001", "001", "0.00", "0.00", "58894.00", "36000.00", "0.00", "716945.00"},
-    {1, "1", "011001", "04.122.0002.2002.0000", "3.3.90.39.00", "504800.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "412858.00"},
-    {3, "1", "012001", "04.123.0003.2003.0000", "3.1.90.11.00", "1514400.00", "OR", "001", "001", "0.00", "0.00", "117788.00", "0.00", "0.00", "1443506.00"},
-    {4, "1", "012001", "04.123.0003.2003.0000", "3.3.90.30.00", "757200.00", "OR", "001", "001", "0.00", "0.00", "3000.00", "36000.00", "0.00", "18000.00"},
-    {5, "1", "012001", "04.123.0003.2003.0000", "3.3.90.36.00", "378600.00", "OR", "001", "001", "0.00", "0.00", "93749.00", "0.00", "0.00", "261417.00"},
-    {6, "1", "012001", "04.126.0003.1003.0000", "4.4.90.52.00", "504800.00", "OR", "006", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "687499.00"},
-    {8, "1", "012002", "04.122.0003.2003.0000", "3.3.90.92.00", "126200.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "91345.00"},
-    {7, "1", "012002", "28.843.0000.0001.0000", "4.6.90.71.00", "378600.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "326530.00"},
-    {9, "3", "013001", "10.301.0005.2006.0000", "3.1.90.11.00", "945000.00", "OR", "003", "002", "0.00", "0.00", "76500.00", "0.00", "0.00", "912750.00"},
-    {10, "3", "013001", "10.301.0005.2006.0000", "3.3.90.30.00", "630000.00", "OR", "003", "002", "0.00", "0.00", "0.00", "30000.00", "0.00", "450000.00"},
-    {11, "3", "013001", "10.301.0005.2006.0000", "3.3.90.39.00", "787500.00", "OR", "003", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "671250.00"},
-    {14, "1", "014001", "12.361.0004.1001.0000", "4.4.90.51.00", "504800.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "236377.00"},
-    {12, "1", "014001", "12.361.0004.2004.0000", "3.3.90.39.00", "1009600.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "960468.00"},
-    {13, "1", "014001", "12.361.0004.2004.0001", "3.3.90.39.00", "631000.00", "OR", "001", "001", "0.00", "0.00", "0.00", "30000.00", "0.00", "381610.00"},
-    {15, "1", "014002", "12.361.0004.2005.0000", "3.1.90.11.00", "3281200.00", "OR", "002", "002", "0.00", "0.00", "265624.00", "0.00", "-30000.00", "3122390.00"},
-    {16, "1", "014002", "12.361.0004.2005.0000", "3.3.90.30.00", "504800.00", "OR", "002", "002", "0.00", "0.00", "0.00", "0.00", "0.00", "324518.00"},
-    {18, "1", "015001", "15.451.0006.1002.0000", "4.4.90.51.00", "883400.00", "OR", "004", "002", "0.00", "0.00", "0.00", "42000.00", "0.00", "754406.00"},
-    {19, "1", "015001", "15.451.0006.1004.0000", "4.4.90.61.00", "0.00", "ES", "001", "001", "0.00", "0.00", "0.00", "264400.00", "-24000.00", "219687.00"},
-    {17, "1", "015001", "15.451.0006.2007.0000", "3.3.90.39.00", "757200.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "786056.00"},
-    {20, "1", "015001", "26.782.0006.2007.0000", "3.3.90.30.00", "378600.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "396633.00"},
-    {21, "2", "021001", "01.031.0001.2001.0000", "3.1.90.11.00", "475900.00", "OR", "001", "001", "0.00", "0.00", "38155.00", "0.00", "0.00", "450304.00"},
-    {23, "2", "021001", "01.031.0001.2001.0000", "3.3.90.14.00", "39600.00", "OR", "001", "001", "0.00", "0.00", "9000.00", "0.00", "0.00", "18000.00"},
-    {22, "2", "021001", "01.031.0001.2001.0000", "3.3.90.39.00", "198300.00", "OR", "001", "001", "0.00", "0.00", "0.00", "0.00", "0.00", "216277.00"},
-};
+QString amount(yearmodel::Cents c) { return DisplayFormat::formatDecimal(yearmodel::dec(c), "#,0.00;-#,0.00"); }
 
-Decimal dec(const char *s) { return Decimal::fromString(QString::fromLatin1(s)); }
-QString amount(const Decimal &d) { return DisplayFormat::formatDecimal(d, "#,0.00;-#,0.00"); }
-
-struct Amounts {
-    Decimal v[5]; // Orcamentario, Extraorcamentario, Total, Realizada, Diferenca
-    Amounts &operator+=(const Amounts &o)
-    {
-        for (int i = 0; i < 5; ++i)
-            v[i] += o.v[i];
-        return *this;
-    }
-    QStringList printed(bool blankZero) const
-    {
-        QStringList out;
-        for (const Decimal &d : v)
-            if (!blankZero || !d.isZero())
-                out << amount(d);
-        return out;
-    }
-};
-
-Amounts expected(const Ficha &f, int month)
+// The five amounts as printed: a detail line leaves zeros blank, footers print them.
+QStringList printed(const yearmodel::Amounts &a, bool blankZero)
 {
-    const Decimal mais = dec(month == 1 ? f.maisJan : f.maisDez), menos = dec(month == 1 ? f.menosJan : f.menosDez);
-    const bool ordinary = !dec(f.dotac).isZero() || QLatin1String(f.credito) == QLatin1String("OR");
-    Amounts a;
-    a.v[0] = ordinary ? dec(f.dotac) + mais + menos : dec(f.dotac);
-    a.v[1] = ordinary ? Decimal(0, 2) : mais - menos; // a reduction of a special credit raises it
-    a.v[2] = a.v[0] + a.v[1];
-    a.v[3] = dec(month == 1 ? f.liqJan : f.liqDez);
-    a.v[4] = a.v[2] - a.v[3];
-    return a;
-}
-
-bool selected(const Ficha &f, const Selection &s)
-{
-    return (s.empresa.isEmpty() || s.empresa == f.empresa) && (s.grupo.isEmpty() || s.grupo == f.vg) &&
-           (s.codigo.isEmpty() || s.codigo == f.vc);
+    QStringList out;
+    for (yearmodel::Cents c : {a.orcamentario, a.extraorcamentario, a.total, a.realizada, a.diferenca})
+        if (!blankZero || c != 0)
+            out << amount(c);
+    return out;
 }
 
 struct FigureCase {
     const char *name;
     int month;
     Selection sel;
-    int rows;
-    const char *total[5]; // "Total Orçamentário"
 };
 
 const FigureCase kFigures[] = {
-    {"January", 1, {}, 23, {"15.948.700,00", "0,00", "15.948.700,00", "662.710,00", "15.285.990,00"}},
-    {"December", 12, {}, 23, {"16.092.700,00", "288.400,00", "16.381.100,00", "13.858.826,00", "2.522.274,00"}},
-    {"December entity 3", 12, {"3", "", ""}, 3, {"2.392.500,00", "0,00", "2.392.500,00", "2.034.000,00", "358.500,00"}},
-    {"December fund link 001/001", 12, {"", "001", "001"}, 16, {"8.514.000,00", "288.400,00", "8.802.400,00", "6.936.013,00", "1.866.387,00"}},
-    {"January entity 1 and 002/002", 1, {"1", "002", "002"}, 2, {"3.786.000,00", "0,00", "3.786.000,00", "265.624,00", "3.520.376,00"}},
+    {"January", 1, {}},
+    {"March", 3, {}},
+    {"December", 12, {}},
+    {"March entity 1", 3, {"1", "", ""}},
+    {"December entity 3", 12, {"3", "", ""}},
+    {"December fund link 001/001", 12, {"", "001", "001"}},
+    {"March fund-link code 002 alone", 3, {"", "", "002"}},
+    {"January entity 1 and 002/002", 1, {"1", "002", "002"}},
 };
 
 }
@@ -177,6 +126,9 @@ TEST(AnexoVIIIFigures, RowsGroupTotalsAndSummary)
 {
     for (const FigureCase &c : kFigures) {
         SCOPED_TRACE(c.name);
+        const std::vector<yearmodel::AllocationRow> model = yearmodel::anexoVIII(c.month, c.sel);
+        ASSERT_FALSE(model.empty());
+
         ReportContext ctx = annexctx::onFixture(c.month, c.sel);
         anexo_viii::Module module;
         std::vector<std::unique_ptr<rpt::Report>> reports;
@@ -184,64 +136,82 @@ TEST(AnexoVIIIFigures, RowsGroupTotalsAndSummary)
         ASSERT_EQ(docs.size(), 1u);
         const Dataset *ds = reports.front()->data("cdsAnalitico");
         ASSERT_TRUE(ds);
+        ASSERT_EQ(ds->rowCount(), int(model.size()));
 
-        std::vector<const Ficha *> rows;
-        for (const Ficha &f : kFichas)
-            if (selected(f, c.sel))
-                rows.push_back(&f);
-        ASSERT_EQ(int(rows.size()), c.rows);
-        ASSERT_EQ(ds->rowCount(), c.rows);
-
-        const QList<QStringList> printed = annexctx::lines(docs.front());
+        const QList<QStringList> lines = annexctx::lines(docs.front());
         qsizetype at = 0;
-        Amounts grand;
-        QMap<QString, Amounts> byOrg, byLocal, byFuncional;
-        QStringList orgs, locals, funcionais;
         for (int i = 0; i < ds->rowCount(); ++i) {
-            const Ficha &f = *rows[size_t(i)];
-            ASSERT_EQ(ds->value(i, "FICHA").toInt(), f.ficha);
-            const Amounts a = expected(f, c.month);
-            const char *fields[] = {"Orcamentario", "Extraorcamentario", "Total", "Realizada", "Diferenca"};
-            for (int k = 0; k < 5; ++k)
-                EXPECT_EQ(ds->decimal(i, fields[k]), a.v[k]) << f.ficha << ' ' << fields[k];
+            const int ficha = ds->value(i, "FICHA").toInt();
+            SCOPED_TRACE(ficha);
+            const auto it = std::find_if(model.begin(), model.end(), [&](const yearmodel::AllocationRow &r) { return r.ficha == ficha; });
+            ASSERT_NE(it, model.end());
+            const yearmodel::AllocationRow &r = *it;
+            // In the report's order: spending unit, functional code, category.
+            EXPECT_EQ(QStringList({r.codlo, r.cfpro, r.catec}), QStringList({model[size_t(i)].codlo, model[size_t(i)].cfpro, model[size_t(i)].catec}));
+            EXPECT_EQ(QStringList({ds->text(i, "ORG"), ds->text(i, "ORGAO"), ds->text(i, "UNID"), ds->text(i, "UNIDADE"),
+                                   ds->text(i, "CODLO"), ds->text(i, "LOCAL"), ds->text(i, "CFPRO"), ds->text(i, "PROJATIV"),
+                                   ds->text(i, "CATEC"), ds->text(i, "CATEGORIA"), ds->text(i, "ACAO")}),
+                      QStringList({r.org, r.orgao, r.unid, r.unidade, r.codlo, r.local, r.cfpro, r.projativ, r.catec, r.categoria, r.acao}));
+            EXPECT_EQ(ds->decimal(i, "DOTAC"), yearmodel::dec(r.dotac));
+            EXPECT_EQ(ds->decimal(i, "Orcamentario"), yearmodel::dec(r.a.orcamentario));
+            EXPECT_EQ(ds->decimal(i, "Extraorcamentario"), yearmodel::dec(r.a.extraorcamentario));
+            EXPECT_EQ(ds->decimal(i, "Total"), yearmodel::dec(r.a.total));
+            EXPECT_EQ(ds->decimal(i, "Realizada"), yearmodel::dec(r.a.realizada));
+            EXPECT_EQ(ds->decimal(i, "Diferenca"), yearmodel::dec(r.a.diferenca));
             // The row as printed: category code and name, then the non-zero amounts.
-            at = annexctx::findLine(printed, QString::fromLatin1(f.catec), at);
-            ASSERT_GE(at, 0) << f.ficha;
-            EXPECT_EQ(printed[at].mid(2), a.printed(true)) << f.ficha;
+            at = annexctx::findLine(lines, r.catec, at);
+            ASSERT_GE(at, 0);
+            EXPECT_TRUE(r.categoria.startsWith(lines[at].value(1))) << lines[at].value(1).toStdString();
+            EXPECT_EQ(lines[at].mid(2), printed(r.a, true));
             ++at;
-            grand += a;
-            const QString local = QString::fromLatin1(f.codlo), org = local.left(2), funcional = local + f.cfpro;
-            auto add = [&](QStringList &keys, QMap<QString, Amounts> &sums, const QString &key) {
-                if (!keys.contains(key))
-                    keys << key;
-                sums[key] += a;
-            };
-            add(orgs, byOrg, org);
-            add(locals, byLocal, local);
-            add(funcionais, byFuncional, funcional);
         }
-        // Group footers in print order, zero printed.
-        auto footers = [&](const QString &caption, const QStringList &keys, const QMap<QString, Amounts> &sums) {
+        // Group footers in print order, zero printed; the organ-unit's is hidden.
+        auto footers = [&](const QString &caption, const std::vector<yearmodel::Group> &groups) {
             qsizetype from = 0;
-            for (const QString &k : keys) {
-                from = annexctx::findLine(printed, caption, from);
-                ASSERT_GE(from, 0) << caption.toStdString() << ' ' << k.toStdString();
-                EXPECT_EQ(printed[from].mid(1), sums[k].printed(false)) << caption.toStdString() << ' ' << k.toStdString();
+            for (const yearmodel::Group &g : groups) {
+                from = annexctx::findLine(lines, caption, from);
+                ASSERT_GE(from, 0) << caption.toStdString() << ' ' << g.key.toStdString();
+                EXPECT_EQ(lines[from].mid(1), printed(g.sum, false)) << caption.toStdString() << ' ' << g.key.toStdString();
                 ++from;
             }
-            EXPECT_EQ(annexctx::findLine(printed, caption, from), -1) << caption.toStdString();
+            EXPECT_EQ(annexctx::findLine(lines, caption, from), -1) << caption.toStdString();
         };
-        footers("Total Funcional (Projeto/Atividade)", funcionais, byFuncional);
-        footers("Total Local", locals, byLocal);
-        footers("Total Orgão", orgs, byOrg);
-        EXPECT_EQ(annexctx::findLine(printed, "Total Unidade"), -1);
+        footers("Total Funcional (Projeto/Atividade)", yearmodel::groupsByFuncional(model));
+        footers("Total Local", yearmodel::groupsByLocal(model));
+        footers("Total Orgão", yearmodel::groupsByOrg(model));
+        EXPECT_EQ(annexctx::findLine(lines, "Total Unidade"), -1);
 
-        const qsizetype tot = annexctx::findLine(printed, "Total Orçamentário");
+        const qsizetype tot = annexctx::findLine(lines, "Total Orçamentário");
         ASSERT_GE(tot, 0);
-        const QStringList summary = printed[tot].mid(1);
-        EXPECT_EQ(summary, grand.printed(false));
-        EXPECT_EQ(summary, QStringList({c.total[0], c.total[1], c.total[2], c.total[3], c.total[4]}));
+        EXPECT_EQ(lines[tot].mid(1), printed(yearmodel::grandTotal(model), false));
     }
+}
+
+// The special credit's reduction raises its Extraorçamentário: the model's
+// December record of credit type ES (dotação 0) has a negative change.
+TEST(AnexoVIIIFigures, SpecialCreditReductionCountsAsItsAbsoluteValue)
+{
+    const demodata::Generator &g = yearmodel::generator();
+    int special = 0;
+    for (const demodata::Ficha &f : g.fichas())
+        if (f.credito == "ES")
+            special = f.ficha;
+    ASSERT_NE(special, 0);
+    yearmodel::Cents plus = 0, minus = 0;
+    for (const demodata::Alteration &a : g.alterations())
+        if (a.ficha == special)
+            (a.value > 0 ? plus : minus) += a.value;
+    ASSERT_LT(minus, 0);
+    ReportContext ctx = annexctx::onFixture(12);
+    anexo_viii::Module module;
+    std::vector<std::unique_ptr<rpt::Report>> reports;
+    annexctx::build(module, ctx, &reports);
+    const Dataset *ds = reports.front()->data("cdsAnalitico");
+    ASSERT_TRUE(ds);
+    const int row = ds->locate({"FICHA"}, {special});
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(ds->decimal(row, "Orcamentario"), yearmodel::dec(0));
+    EXPECT_EQ(ds->decimal(row, "Extraorcamentario"), yearmodel::dec(plus - minus));
 }
 
 TEST(AnexoVIIIFigures, GroupHeadersAndTitle)

@@ -516,6 +516,7 @@ void Generator::chart()
         const int len = static_cast<int>(strlen(r[0]));
         const int level = len <= 4 ? len : len / 2 + 1;
         add("TABRECEITA", {r[0], level, r[1]});
+        m_revenueTree.push_back({QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
     }
 }
 
@@ -634,6 +635,19 @@ void Generator::budget()
     table("TABCATEC", "CATEC,NOME");
     for (const auto &c : kCategories)
         add("TABCATEC", {c[0], QString::fromUtf8(c[1])});
+    // The same names, by key, for the tests' model of the year.
+    for (const QVariantList &r : m_tables["TABPODER"].rows)
+        m_names.poder.insert(r[0].toString(), r[1].toString());
+    for (const QVariantList &r : m_tables["TABORGAO"].rows)
+        m_names.orgao.insert(r[0].toString() + r[1].toString(), r[2].toString());
+    for (const QVariantList &r : m_tables["TABUNIDADE"].rows)
+        m_names.unidade.insert(r[0].toString(), r[4].toString());
+    for (const QVariantList &r : m_tables["TABPROJATIV"].rows)
+        m_names.projativ.insert(r[0].toString(), r[1].toString());
+    for (const QVariantList &r : m_tables["TABACAO"].rows)
+        m_names.acao.insert(r[0].toString() + r[1].toString(), r[2].toString());
+    for (const QVariantList &r : m_tables["TABCATEC"].rows)
+        m_names.categoria.insert(r[0].toString(), r[1].toString());
 
     // What each entity spends in the year (reais, small size), split by the
     // templates' shares.
@@ -734,18 +748,25 @@ void Generator::budget()
         const int ie = 1 + i % 5;
         const Cents v = std::max<Cents>(100000, (a->planned / 20) / 10000 * 10000);
         add("DESALD", {++id, a->ficha, decreto, QDateTime(d, QTime(0, 0)), ie, money(v)});
-        if (ie == 1 && b != a)
+        m_alterations.push_back({id, a->ficha, decreto, ie, d, v});
+        if (ie == 1 && b != a) {
             add("DESALD", {++id, b->ficha, decreto, QDateTime(d, QTime(0, 0)), 1, money(-v)});
+            m_alterations.push_back({id, b->ficha, decreto, 1, d, -v});
+        }
     }
     for (const Ficha &f : m_fichas) {
         if (f.credito != "ES")
             continue;
         const int decreto = ++m_decreto;
         const QDate d(m_year, 4, 10);
-        add("DESALD", {++id, f.ficha, decreto, QDateTime(d, QTime(0, 0)), 3, money(f.planned * 110 / 100 / 10000 * 10000)});
+        const Cents opened = f.planned * 110 / 100 / 10000 * 10000;
+        add("DESALD", {++id, f.ficha, decreto, QDateTime(d, QTime(0, 0)), 3, money(opened)});
+        m_alterations.push_back({id, f.ficha, decreto, 3, d, opened});
         // Part of the special credit given back later in the year.
-        add("DESALD", {++id, f.ficha, ++m_decreto, QDateTime(QDate(m_year, 11, 20), QTime(0, 0)), 1,
-                       money(-(f.planned / 10 / 10000 * 10000))});
+        const QDate back(m_year, 11, 20);
+        const Cents given = -(f.planned / 10 / 10000 * 10000);
+        add("DESALD", {++id, f.ficha, ++m_decreto, QDateTime(back, QTime(0, 0)), 1, money(given)});
+        m_alterations.push_back({id, f.ficha, m_decreto, 1, back, given});
     }
 }
 
@@ -769,6 +790,17 @@ void Generator::revenue()
             balco = QStringLiteral("221901");
         const Cents forecast = r.forecast * 100 * m_scale;
         add("RECDIS", {ficha, r.emp, code, QString::fromUtf8(r.name), money(forecast), balco, r.vg, r.vc, r.conta});
+        RevenueRecord rec;
+        rec.ficha = ficha;
+        rec.emp = r.emp;
+        rec.code = code;
+        rec.name = QString::fromUtf8(r.name);
+        rec.balco = balco;
+        rec.vg = r.vg;
+        rec.vc = r.vc;
+        rec.conta = r.conta;
+        rec.forecast = forecast;
+        m_revenues.push_back(rec);
         const Account &acct = account(r.conta);
         QList<int> months;
         QList<int> weights;
@@ -808,6 +840,7 @@ void Generator::revenue()
                 const QDate d = day(months[i], 3, 27);
                 add("RECEIT", {++id, ficha, QDateTime(d, QTime(0, 0)), money(v), r.conta,
                                QStringLiteral("ARRECADAÇÃO %1").arg(QString::fromUtf8(r.name)).left(100), r.emp});
+                m_revenues.back().collections.push_back({d, v});
                 if (v > 0)
                     entry(d, 10, r.emp, r.vg, r.vc, QStringLiteral("Receita: %1").arg(QString::fromUtf8(r.name)),
                           {{acct.finBalco(), v, 0, r.conta}, {balco, 0, v, {}}});
@@ -861,6 +894,8 @@ int Generator::newCommitment(const Ficha &f, const QDate &d, const QString &tpem
     row[dEvcodigo] = f.codlo.right(3);
     m_rowOf.insert(pkemp, static_cast<int>(t.rows.size()));
     t.rows.push_back(row);
+    m_despesAt.insert(pkemp, m_despes.size());
+    m_despes.push_back({pkemp, pkempa, pkempp ? pkempp : pkemp, nempg, f.ficha, d, tpem, f.vg, f.vc, v, reforco});
     return pkemp;
 }
 
@@ -871,6 +906,7 @@ void Generator::liquidateAndPay(const Ficha &f, int pkemp, int pkempp, int nempg
     Q_UNUSED(codif)
     table("DESLIQ", "PKEMP,NUMLIQ,PKEMPP,DATALIQ,VALOR,EMPRESA");
     add("DESLIQ", {pkemp, numliq, pkempp, QDateTime(liq, QTime(0, 0)), money(v), f.emp});
+    m_desliq.push_back({pkemp, numliq, pkempp, f.emp, liq, v});
     table("NOTA", "PKEMP,NUMSUB,NOTA,DATAN");
     QVariantList &row = m_tables["DESPES"].rows[m_rowOf.value(pkemp)];
     const QString tpem = row[dTpem].toString();
@@ -1148,6 +1184,8 @@ void Generator::restos()
             row[dCodloAnt] = was.codlo;
             row[dVingrupo] = was.vg;
             row[dVincodigo] = was.vc;
+            m_despes[m_despesAt.value(pk)].vg = was.vg;
+            m_despes[m_despesAt.value(pk)].vc = was.vc;
             row[dProc] = QStringLiteral("%1/%2").arg(nempg % 10000, 5, 10, QChar('0')).arg(m_year - 1);
             entry(QDate(m_year, 1, 1), 4, emp, f.vg, f.vc, QStringLiteral("Inscrição de restos a pagar - empenho %1").arg(nempg),
                   {{"391101", v, 0, {}}, {f.balco, 0, v, {}}});

@@ -55,6 +55,53 @@ struct Ficha { // DESDIS
     QString conta;     // account its payments leave from
 };
 
+// What the generator decided, kept beside the rows it loads so that tests can
+// work out report figures without reading the database.
+struct RevenueNode { // TABRECEITA
+    QString code, name;
+};
+
+struct Collection { // RECEIT
+    QDate date;
+    Cents value = 0; // negative for a deduction
+};
+
+struct RevenueRecord { // RECDIS and its collections
+    int ficha = 0, emp = 1;
+    QString code, name, balco, vg, vc, conta;
+    Cents forecast = 0;
+    std::vector<Collection> collections;
+};
+
+struct Alteration { // DESALD
+    int id = 0, ficha = 0, decreto = 0, ie = 0;
+    QDate date;
+    Cents value = 0; // positive supplement, negative reduction
+};
+
+struct Commitment { // DESPES: a commitment, reinforcement or annulment row
+    int pkemp = 0, pkempa = 0, pkempp = 0, nempg = 0, ficha = 0;
+    QDate date;
+    QString tpem, vg, vc;
+    Cents value = 0; // negative for an annulment
+    bool reforco = false;
+};
+
+struct Liquidation { // DESLIQ
+    int pkemp = 0, numliq = 0, pkempp = 0, emp = 1;
+    QDate date;
+    Cents value = 0;
+};
+
+struct BudgetNames { // the name tables of the budget
+    QHash<QString, QString> poder;     // PODER
+    QHash<QString, QString> orgao;     // PODER + ORGAO
+    QHash<QString, QString> unidade;   // CODLO
+    QHash<QString, QString> projativ;  // PROJATIV
+    QHash<QString, QString> acao;      // PROJATIV + ACAO
+    QHash<QString, QString> categoria; // CATEC
+};
+
 struct Table {
     QString name;
     QStringList columns;
@@ -70,6 +117,13 @@ public:
     // Figures the tests compare with the reports.
     const std::vector<JLine> &journal() const { return m_journal; }
     const std::vector<CashRow> &cash() const { return m_cash; }
+    const std::vector<RevenueNode> &revenueTree() const { return m_revenueTree; }
+    const std::vector<RevenueRecord> &revenues() const { return m_revenues; }
+    const QList<Ficha> &fichas() const { return m_fichas; }
+    const std::vector<Alteration> &alterations() const { return m_alterations; }
+    const std::vector<Commitment> &commitmentRows() const { return m_despes; }
+    const std::vector<Liquidation> &liquidations() const { return m_desliq; }
+    const BudgetNames &budgetNames() const { return m_names; }
 
 private:
     // random helpers
@@ -135,6 +189,13 @@ private:
     QHash<int, QString> m_mainAccount; // entity -> its free-resources account
     std::vector<JLine> m_journal;
     std::vector<CashRow> m_cash;
+    std::vector<RevenueNode> m_revenueTree;
+    std::vector<RevenueRecord> m_revenues;
+    std::vector<Alteration> m_alterations;
+    std::vector<Commitment> m_despes;
+    std::vector<Liquidation> m_desliq;
+    QHash<int, size_t> m_despesAt; // pkemp -> index in m_despes
+    BudgetNames m_names;
     QHash<QString, Cents> m_withheld; // "emp/month/balco" -> amount withheld
     int m_lanca = 0, m_pkemp = 0, m_nempg = 0, m_ordpg = 0, m_decreto = 100, m_rateio = 0;
     QHash<QString, int> m_cheque;
