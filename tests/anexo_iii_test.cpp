@@ -60,10 +60,11 @@ const StatementCase kStatements[] = {
     {"group", {"", "004", ""}, " WHERE RECDIS.VINGRUPO = '004' ", " AND RECDIS.VINGRUPO = '004' ",
      "Select SUM(ORCADA_ATUAL),SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017', '03/31/2017')LEFT JOIN RECDIS ON "
      "RECDIS.FICHA = RECEITA_NIVEL.FICHA  WHERE RECDIS.VINGRUPO = '004' "},
-    // A code without a group: that condition alone, trimmed.
-    {"code only", {"", "  ", " 002 "}, " WHERE RECDIS.VINCODIGO = '002' ", " AND RECDIS.VINCODIGO = '002' ",
+    // A code without a group (a blank group is none): that condition alone,
+    // written as typed.
+    {"code only", {"", "  ", "002 "}, " WHERE RECDIS.VINCODIGO = '002 ' ", " AND RECDIS.VINCODIGO = '002 ' ",
      "Select SUM(ORCADA_ATUAL),SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017', '03/31/2017')LEFT JOIN RECDIS ON "
-     "RECDIS.FICHA = RECEITA_NIVEL.FICHA  WHERE RECDIS.VINCODIGO = '002' "},
+     "RECDIS.FICHA = RECEITA_NIVEL.FICHA  WHERE RECDIS.VINCODIGO = '002 ' "},
     {"all", {"1", "004", "002"},
      " WHERE RECDIS.EMPRESA ='1'  AND RECDIS.VINGRUPO = '004'  AND RECDIS.VINCODIGO = '002' ",
      " AND RECDIS.EMPRESA ='1'  AND RECDIS.VINGRUPO = '004'  AND RECDIS.VINCODIGO = '002' ",

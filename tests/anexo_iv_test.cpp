@@ -61,12 +61,13 @@ const StatementCase kStatements[] = {
      "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
      "   or n2 like '16%')\n"
      " AND RECDIS.EMPRESA ='1' \n"},
-    {"group", {"", " 001", ""}, " AND RECDIS.VINGRUPO = '001' ",
+    // Tested trimmed, written as typed.
+    {"group", {"", "001 ", ""}, " AND RECDIS.VINGRUPO = '001 ' ",
      "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
      "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"
      "where (n2 like '11%'\n   or n2 like '12%'\n   or n2 like '13%'\n   or n2 like '14%'\n   or n2 like '15%'\n"
      "   or n2 like '16%')\n"
-     " AND RECDIS.VINGRUPO = '001' \n"},
+     " AND RECDIS.VINGRUPO = '001 ' \n"},
     {"code only", {"", "", "001"}, " AND RECDIS.VINCODIGO = '001' ",
      "Select SUM(MES), SUM(ATUAL) From RECEITA_NIVEL('03/01/2017','03/31/2017')\n"
      "LEFT JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA\n"

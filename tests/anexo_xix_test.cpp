@@ -8,7 +8,6 @@
 #include "monthly/anexo_xix.h"
 #include <gtest/gtest.h>
 
-
 namespace {
 QString statement(const QString &first, const QString &f)
 {
@@ -55,8 +54,9 @@ TEST(AnexoXIX, PrintTypeOption)
     for (const Case &c : cases) {
         anexo_xix::Module::Tipo t = anexo_xix::Module::Tipo::Todas;
         EXPECT_EQ(anexo_xix::Module::parseTipo(c.value, &t), c.ok) << c.value;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(t, c.tipo) << c.value;
+        }
     }
     ReportContext ctx = bankdata::offline(3);
     ctx.options[anexo_xix::Module::kOption] = "9";

@@ -9,7 +9,6 @@
 #include "monthly/anexo_xviii.h"
 #include <gtest/gtest.h>
 
-
 namespace {
 QString analitico(const QString &e, const QString &s, const QString &f)
 {

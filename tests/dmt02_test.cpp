@@ -8,7 +8,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-
 namespace {
 const QString kHead = QStringLiteral(
     "SELECT (SELECT CADCLI.CID FROM CADCLI) CIDADE, (SELECT CADCLI.CLNT1 FROM CADCLI) NOME,(SELECT CADCLI.TESN FROM CADCLI) TESO,"

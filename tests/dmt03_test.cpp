@@ -7,7 +7,6 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
-
 namespace {
 QString banksSql(const QString &dc, const QString &y)
 {

@@ -13,7 +13,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-
 namespace {
 QString money(qint64 cents) { return DisplayFormat::formatNumber(cents / 100.0, "#,0.00"); }
 

@@ -50,6 +50,10 @@ struct Columns {
 void columnRules(rpt::Band &b, const Columns &c, const QString &prefix, double y = 0, double pen = 0.5);
 
 struct TableColumn {
+    TableColumn(double w, QString f = {}, QString m = {}, rpt::Align a = rpt::Align::Left, bool wr = false, bool bz = false)
+        : width(w), field(std::move(f)), mask(std::move(m)), align(a), wrap(wr), blankWhenZero(bz)
+    {
+    }
     double width = 0;       // mm
     QString field;          // detail field printed in the column; empty = none
     QString mask;           // display format
@@ -61,6 +65,10 @@ struct TableColumn {
 // A cell of the heading grid: rows from the top, columns from the left. Its
 // lines are centred in the cell; rules are drawn around every cell.
 struct HeadCell {
+    HeadCell(int r, int c, QStringList l, int cs = 1, int rs = 1, double pt = 0, QStringList n = {})
+        : row(r), col(c), lines(std::move(l)), colSpan(cs), rowSpan(rs), fontSize(pt), names(std::move(n))
+    {
+    }
     int row = 0, col = 0;
     QStringList lines;
     int colSpan = 1, rowSpan = 1;
@@ -71,6 +79,7 @@ struct HeadCell {
 // A total under a column: a label the report fills (`lblSNoMes`), or, with
 // sum set, the engine's sum of the column's field.
 struct TableTotal {
+    TableTotal(int c, QString n, bool s = false) : col(c), name(std::move(n)), sum(s) {}
     int col = 0;
     QString name;
     bool sum = false;
@@ -106,6 +115,7 @@ void addTableDetail(rpt::Band &band, const AnnexTable &t);
 void addTableTotals(rpt::Band &band, const AnnexTable &t, const QString &caption, const QString &prefix = QString());
 
 struct AnnexLayout {
+    AnnexLayout(QString t, QString p) : tit(std::move(t)), pipeline(std::move(p)) {}
     QString tit;                // "ANEXO IV"
     QString pipeline;           // the detail's data
     AnnexTable table;
