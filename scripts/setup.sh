@@ -2,12 +2,10 @@
 # Installs every Debian package the build, the program and the tests need.
 # Idempotent: does nothing (and says nothing) when all is there.
 set -e
-# clang and its runtime only build the optional fuzz target (fuzz/, -DTCECV_FUZZ=ON).
 PKGS="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
 libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server \
 googletest libgtest-dev libgmock-dev libbenchmark-dev \
-fonts-liberation2 fonts-dejavu-core poppler-utils xvfb xauth procps iproute2 \
-clang libclang-rt-14-dev"
+fonts-liberation2 fonts-dejavu-core poppler-utils xvfb xauth procps iproute2"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

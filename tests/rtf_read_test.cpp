@@ -1,6 +1,7 @@
 #include "engine/rtf/rtf.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,7 +12,11 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-QString fixture(const QString &name) { return QStringLiteral(TCECV_FIXTURES_DIR "/rtf/") + name; }
+QString fixture(const QString &name) { return QStringLiteral(TCECV_SOURCE_DIR "/tests/fixtures/rtf/") + name; }
+
+// Lengths as the word processor's ruler gives them, in the reader's pixels (96 dpi).
+double cm(double v) { return v / 2.54 * 96.0; }
+constexpr double kRulerRounding = 0.1; // the file stores whole twips
 
 QString expectedText(const QString &base)
 {
@@ -24,9 +29,6 @@ QString expectedText(const QString &base)
         s.chop(1);
     return s;
 }
-
-// The whole text of a paragraph, line breaks included, as the .txt writes it.
-QString plain(const QTextDocument &doc) { return doc.toPlainText(); }
 
 // Format of the characters of the first occurrence of `needle`; fails when
 // they do not all share one format.
@@ -67,137 +69,188 @@ QTextDocument *load(QTextDocument &doc, const QString &base)
 
 TEST(RtfRead, TextOfEveryFixtureMatchesTheWordProcessor)
 {
-    for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "formatacao-caracteres-highlight",
-                             "paragrafos"}) {
+    for (const char *base : {"termo-conferencia", "caracteres", "caracteres-realce", "paragrafos"}) {
         QTextDocument doc;
         load(doc, QString::fromLatin1(base));
-        EXPECT_EQ(plain(doc), expectedText(QString::fromLatin1(base))) << base;
+        EXPECT_EQ(doc.toPlainText(), expectedText(QString::fromLatin1(base))) << base;
     }
 }
 
 TEST(RtfRead, TermoFormatting)
 {
     QTextDocument doc;
-    load(doc, QStringLiteral("termo-verificacao-saldos"));
+    load(doc, QStringLiteral("termo-conferencia"));
     ASSERT_EQ(doc.blockCount(), 8);
 
-    const QTextCharFormat title = formatOf(doc, QStringLiteral("TERMO DE VERIFICAÇÃO DE SALDOS BANCÁRIOS"));
+    const QTextCharFormat title = formatOf(doc, QStringLiteral("TERMO DE CONFERÊNCIA DE CAIXA E BANCOS"));
     EXPECT_EQ(family(title), QStringLiteral("Arial"));
     EXPECT_EQ(title.fontPointSize(), 16);
     EXPECT_EQ(title.fontWeight(), QFont::Bold);
     EXPECT_EQ(align(doc.firstBlock()), Qt::AlignHCenter);
 
-    const QTextBlock body = blockWith(doc, QStringLiteral("Aos "));
-    EXPECT_EQ(align(body), Qt::AlignJustify);
-    for (const char *ph : {"<DATA>", "<NOME>", "<SALDO>"})
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Em 31 de dezembro de "))), Qt::AlignJustify);
+    for (const char *ph : {"<ANO>", "<CIDADE>", "<TESO>", "<SALDO>", "<EXTENSO>"})
         EXPECT_EQ(formatOf(doc, QString::fromLatin1(ph)).fontWeight(), QFont::Bold) << ph;
-    const QTextCharFormat normal = formatOf(doc, QStringLiteral(", nós, abaixo assinados"));
+    const QTextCharFormat normal = formatOf(doc, QStringLiteral(", a comissão designada pelo Prefeito de "));
     EXPECT_EQ(normal.fontWeight(), QFont::Normal);
     EXPECT_EQ(family(normal), QStringLiteral("Times New Roman"));
     EXPECT_EQ(normal.fontPointSize(), 12);
 
     const QTextBlock contas = blockWith(doc, QStringLiteral("<SALDOS_CONTAS>"));
     EXPECT_EQ(contas.text(), QStringLiteral("<SALDOS_CONTAS>"));
-    EXPECT_NEAR(contas.blockFormat().leftMargin(), 567 / rtf::kTwipsPerPixel, 1e-9);
-    EXPECT_EQ(bg(contas.blockFormat()), QColor(0xD9, 0xD9, 0xD9));
+    EXPECT_NEAR(contas.blockFormat().leftMargin(), cm(1.5), kRulerRounding);
+    EXPECT_EQ(bg(contas.blockFormat()), QColor(0xDD, 0xDD, 0xDD));
     EXPECT_EQ(align(contas), Qt::AlignLeft);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("<SALDOS_CONTAS>")).fontWeight(), QFont::Normal);
 
-    EXPECT_TRUE(formatOf(doc, QStringLiteral("Observação: o 1º e o 2º secretários também assinam.")).fontItalic());
-    EXPECT_FALSE(formatOf(doc, QStringLiteral("Para constar")).fontItalic());
-    EXPECT_EQ(align(blockWith(doc, QStringLiteral("São José, <DATA>."))), Qt::AlignRight);
+    EXPECT_TRUE(formatOf(doc, QStringLiteral("Não se aceitaram vales nem cautelas; o 1º e o 2º conferentes assinam.")).fontItalic());
+    EXPECT_FALSE(formatOf(doc, QStringLiteral("Nada mais havendo")).fontItalic());
+    const QTextBlock data = blockWith(doc, QStringLiteral("<CIDADE>, 31 de dezembro de <ANO>."));
+    EXPECT_EQ(align(data), Qt::AlignRight);
+    EXPECT_NEAR(data.blockFormat().topMargin(), cm(0.5), kRulerRounding);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("<CIDADE>, 31")).fontWeight(), QFont::Normal);
     EXPECT_EQ(align(blockWith(doc, QStringLiteral("_____"))), Qt::AlignHCenter);
     const QTextBlock assinatura = doc.findBlockByNumber(6);
-    EXPECT_EQ(assinatura.text(), QStringLiteral("<NOME>"));
+    EXPECT_EQ(assinatura.text(), QStringLiteral("<TESO>"));
     EXPECT_EQ(align(assinatura), Qt::AlignHCenter);
 
-    const QTextCharFormat rodape = formatOf(doc, QStringLiteral("Tesoureiro(a) – matrícula nº <MATRICULA>"));
+    const QTextCharFormat rodape = formatOf(doc, QStringLiteral("Tesoureiro(a) – conferente: <SEC1>"));
     EXPECT_EQ(family(rodape), QStringLiteral("Arial"));
     EXPECT_EQ(rodape.fontPointSize(), 8);
-    // Spacing before the right-aligned line (\sb227).
-    EXPECT_NEAR(blockWith(doc, QStringLiteral("São José")).blockFormat().topMargin(), 227 / rtf::kTwipsPerPixel, 1e-9);
 }
 
-void checkCharacterFixture(const QTextDocument &doc, const QColor &green)
+void checkCharacterFixture(const QTextDocument &doc, const QColor &lightBlue)
 {
-    EXPECT_EQ(formatOf(doc, QStringLiteral("Saldo em conta-corrente")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("Empenho liquidado.")).fontWeight(), QFont::Bold);
     EXPECT_EQ(formatOf(doc, QStringLiteral("Negrito: ")).fontWeight(), QFont::Normal);
-    EXPECT_TRUE(formatOf(doc, QStringLiteral("Conciliação bancária")).fontItalic());
-    const QTextCharFormat sub = formatOf(doc, QStringLiteral("Ordem de pagamento nº 45"));
+    EXPECT_TRUE(formatOf(doc, QStringLiteral("Restos a pagar processados.")).fontItalic());
+    const QTextCharFormat sub = formatOf(doc, QStringLiteral("Nota de empenho nº 128."));
     EXPECT_TRUE(sub.fontUnderline());
     EXPECT_FALSE(sub.fontItalic());
-    const QTextCharFormat all = formatOf(doc, QStringLiteral("Atenção: não há pendências"));
+    const QTextCharFormat all = formatOf(doc, QStringLiteral("Atenção à conciliação!"));
     EXPECT_TRUE(all.fontUnderline());
     EXPECT_TRUE(all.fontItalic());
     EXPECT_EQ(all.fontWeight(), QFont::Bold);
-    EXPECT_FALSE(formatOf(doc, QStringLiteral("Combinado: ")).fontUnderline());
+    EXPECT_FALSE(formatOf(doc, QStringLiteral("Tudo junto: ")).fontUnderline());
 
-    EXPECT_EQ(formatOf(doc, QStringLiteral("oito pontos (ção)")).fontPointSize(), 8);
-    EXPECT_EQ(formatOf(doc, QStringLiteral("doze pontos (ã)")).fontPointSize(), 12);
-    EXPECT_EQ(formatOf(doc, QStringLiteral("dezesseis pontos (é)")).fontPointSize(), 16);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("oito pontos (ação)")).fontPointSize(), 8);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("doze pontos (ê)")).fontPointSize(), 12);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("dezesseis pontos (ú)")).fontPointSize(), 16);
 
-    EXPECT_EQ(family(formatOf(doc, QStringLiteral("Fonte Arial: Não há saldo a transferir."))), QStringLiteral("Arial"));
-    EXPECT_EQ(family(formatOf(doc, QStringLiteral("Fonte Times New Roman: Há saldo."))), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(family(formatOf(doc, QStringLiteral("Arial nos títulos;"))), QStringLiteral("Arial"));
+    EXPECT_EQ(family(formatOf(doc, QStringLiteral("Times New Roman no corpo."))), QStringLiteral("Times New Roman"));
 
-    EXPECT_EQ(fg(formatOf(doc, QStringLiteral("vermelho (#C00000)"))), QColor(0xC0, 0, 0));
-    EXPECT_EQ(fg(formatOf(doc, QStringLiteral("azul (#0000FF)"))), QColor(0, 0, 0xFF));
+    EXPECT_EQ(fg(formatOf(doc, QStringLiteral("verde-escuro (#006100)"))), QColor(0x00, 0x61, 0x00));
+    EXPECT_EQ(fg(formatOf(doc, QStringLiteral("roxo (#7030A0)"))), QColor(0x70, 0x30, 0xA0));
     EXPECT_FALSE(fg(formatOf(doc, QStringLiteral("Cores: "))).isValid());
 
-    EXPECT_EQ(bg(formatOf(doc, QStringLiteral("realce amarelo"))), QColor(0xFF, 0xFF, 0));
-    EXPECT_EQ(bg(formatOf(doc, QStringLiteral("fundo verde-claro"))), green);
-    EXPECT_FALSE(bg(formatOf(doc, QStringLiteral("Fundo do texto: "))).isValid());
+    EXPECT_EQ(bg(formatOf(doc, QStringLiteral("fundo amarelo"))), QColor(0xFF, 0xFF, 0));
+    EXPECT_EQ(bg(formatOf(doc, QStringLiteral("fundo azul-claro"))), lightBlue);
+    EXPECT_FALSE(bg(formatOf(doc, QStringLiteral("Fundos: "))).isValid());
 
-    const QTextCharFormat saldo = formatOf(doc, QStringLiteral("<SALDO>"));
-    EXPECT_EQ(saldo.fontWeight(), QFont::Bold);
-    EXPECT_EQ(fg(saldo), QColor(0xC0, 0, 0));
-    EXPECT_EQ(bg(saldo), QColor(0xFF, 0xFF, 0));
-    EXPECT_EQ(formatOf(doc, QStringLiteral(" (negrito vermelho sobre amarelo).")).fontWeight(), QFont::Normal);
+    const QTextCharFormat marcador = formatOf(doc, QStringLiteral("<NOME>"));
+    EXPECT_EQ(marcador.fontWeight(), QFont::Bold);
+    EXPECT_EQ(fg(marcador), QColor(0xC0, 0, 0));
+    EXPECT_EQ(bg(marcador), QColor(0xFF, 0xFF, 0));
+    const QTextCharFormat depois = formatOf(doc, QStringLiteral(" em negrito vermelho sobre amarelo."));
+    EXPECT_EQ(depois.fontWeight(), QFont::Normal);
+    EXPECT_FALSE(bg(depois).isValid());
 }
 
 TEST(RtfRead, CharacterFormatting)
 {
     QTextDocument doc;
-    load(doc, QStringLiteral("formatacao-caracteres"));
-    checkCharacterFixture(doc, QColor(0xCC, 0xFF, 0xCC));
+    load(doc, QStringLiteral("caracteres"));
+    checkCharacterFixture(doc, QColor(0xBD, 0xD7, 0xEE));
 }
 
+// Highlighting has a fixed palette: the light blue was saved as the nearest one, cyan.
 TEST(RtfRead, HighlightIsTheTextBackground)
 {
     QTextDocument doc;
-    load(doc, QStringLiteral("formatacao-caracteres-highlight"));
-    checkCharacterFixture(doc, QColor(0, 0xFF, 0));
+    load(doc, QStringLiteral("caracteres-realce"));
+    checkCharacterFixture(doc, QColor(0, 0xFF, 0xFF));
 }
 
 TEST(RtfRead, ParagraphFormatting)
 {
     QTextDocument doc;
     load(doc, QStringLiteral("paragrafos"));
-    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo alinhado à esquerda."))), Qt::AlignLeft);
-    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo centralizado."))), Qt::AlignHCenter);
-    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo alinhado à direita."))), Qt::AlignRight);
-    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Parágrafo justificado"))), Qt::AlignJustify);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Texto alinhado à esquerda."))), Qt::AlignLeft);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Texto centralizado."))), Qt::AlignHCenter);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Texto alinhado à direita."))), Qt::AlignRight);
+    EXPECT_EQ(align(blockWith(doc, QStringLiteral("Texto justificado"))), Qt::AlignJustify);
 
-    EXPECT_NEAR(blockWith(doc, QStringLiteral("Recuo à esquerda de 1 cm")).blockFormat().leftMargin(), 37.8, 1e-9);
-    EXPECT_NEAR(blockWith(doc, QStringLiteral("Recuo à esquerda de 2 cm")).blockFormat().leftMargin(), 75.6, 1e-9);
-    EXPECT_EQ(blockWith(doc, QStringLiteral("Parágrafo centralizado.")).blockFormat().leftMargin(), 0);
+    struct Medidas {
+        const char *texto;
+        double left, right, indent, top, bottom; // cm
+    };
+    const Medidas medidas[] = {
+        {"Texto centralizado.", 0, 0, 0, 0, 0},
+        {"Recuo de 1 cm", 1, 0, 0, 0, 0},
+        {"Recuo de 2 cm", 2, 0, 0, 0, 0},
+        {"Recuo de 3 cm à direita", 0, 3, 0, 0, 0},
+        {"Primeira linha recuada", 0, 0, 1.25, 0, 0},
+        {"Espaço de 0,3 cm antes", 0, 0, 0, 0.3, 0.6},
+    };
+    for (const Medidas &m : medidas) {
+        const QTextBlockFormat f = blockWith(doc, QString::fromUtf8(m.texto)).blockFormat();
+        EXPECT_NEAR(f.leftMargin(), cm(m.left), kRulerRounding) << m.texto;
+        EXPECT_NEAR(f.rightMargin(), cm(m.right), kRulerRounding) << m.texto;
+        EXPECT_NEAR(f.textIndent(), cm(m.indent), kRulerRounding) << m.texto;
+        EXPECT_NEAR(f.topMargin(), cm(m.top), kRulerRounding) << m.texto;
+        EXPECT_NEAR(f.bottomMargin(), cm(m.bottom), kRulerRounding) << m.texto;
+    }
 
-    const QTextBlock cinza = blockWith(doc, QStringLiteral("fundo cinza"));
+    const QTextBlock cinza = blockWith(doc, QStringLiteral("Fundo cinza"));
     EXPECT_EQ(bg(cinza.blockFormat()), QColor(0xD9, 0xD9, 0xD9));
-    EXPECT_FALSE(bg(formatOf(doc, QStringLiteral("<NOME>"))).isValid()); // the paragraph's, not the text's
+    EXPECT_FALSE(bg(formatOf(doc, QStringLiteral("<TESO>"))).isValid()); // the paragraph's, not the text's
+    EXPECT_FALSE(bg(blockWith(doc, QStringLiteral("Texto centralizado.")).blockFormat()).isValid());
 
     const QTextBlock contas = blockWith(doc, QStringLiteral("<SALDOS_CONTAS>"));
     EXPECT_EQ(align(contas), Qt::AlignHCenter);
-    EXPECT_NEAR(contas.blockFormat().leftMargin(), 37.8, 1e-9);
-    EXPECT_TRUE(bg(contas.blockFormat()).isValid());
-    EXPECT_NE(bg(contas.blockFormat()), bg(cinza.blockFormat()));
+    EXPECT_NEAR(contas.blockFormat().leftMargin(), cm(1), kRulerRounding);
+    EXPECT_EQ(bg(contas.blockFormat()), QColor(0xDE, 0xEA, 0xF6));
     EXPECT_EQ(formatOf(doc, QStringLiteral("<SALDOS_CONTAS>")).fontWeight(), QFont::Bold);
 
-    // \line stays inside the paragraph; \tab is a tab.
+    // A line break stays inside the paragraph; a tab is a tab.
     const QTextBlock quebra = blockWith(doc, QStringLiteral("Quebra de linha:"));
     EXPECT_EQ(quebra.text(), QStringLiteral("Quebra de linha:") + QChar(QChar::LineSeparator) +
-                                 QStringLiteral("segunda linha. Tabulação:\tapós tab."));
+                                 QStringLiteral("segunda linha; tabulação:\tdepois do tab."));
 
-    EXPECT_FALSE(blockWith(doc, QStringLiteral("“curvas” – travessão — e")).text().isEmpty());
-    EXPECT_FALSE(blockWith(doc, QStringLiteral("saldo ≥ R$ 0,00 → conferido ✓.")).text().isEmpty());
+    EXPECT_FALSE(blockWith(doc, QStringLiteral("“curvas” e ‘simples’, meia-risca – e travessão — e")).text().isEmpty());
+    EXPECT_FALSE(blockWith(doc, QStringLiteral("total ≥ R$ 0,00 → conferido ✓.")).text().isEmpty());
+}
+
+// A table row reads as one paragraph, each cell ended by a tab; a picture
+// leaves no text behind.
+TEST(RtfRead, TableAndPicture)
+{
+    QTextDocument doc;
+    load(doc, QStringLiteral("tabela-figura"));
+    const QStringList rows = {QStringLiteral("Brasão  Prefeitura Municipal"), QStringLiteral("Conta\tBanco\tSaldo (R$)\t"),
+                              QStringLiteral("12.345-6\tBanco do Brasil\t1.234,56\t"),
+                              QStringLiteral("9.876-5\tCaixa Econômica\t78,90\t"),
+                              QStringLiteral("Total conferido: R$ 1.313,46.")};
+    EXPECT_EQ(doc.toPlainText(), rows.join(QLatin1Char('\n')));
+
+    // The word processor reads the same cells, one per line.
+    QStringList cells = doc.toPlainText().split(QRegularExpression(QStringLiteral("[\t\n]")), Qt::SkipEmptyParts);
+    EXPECT_EQ(cells.join(QLatin1Char('\n')), expectedText(QStringLiteral("tabela-figura")));
+
+    const QTextCharFormat cabecalho = formatOf(doc, QStringLiteral("Prefeitura Municipal"));
+    EXPECT_EQ(family(cabecalho), QStringLiteral("Arial"));
+    EXPECT_EQ(cabecalho.fontPointSize(), 14);
+    EXPECT_EQ(cabecalho.fontWeight(), QFont::Bold);
+    for (const char *titulo : {"Conta", "Banco", "Saldo (R$)"})
+        EXPECT_EQ(formatOf(doc, QString::fromLatin1(titulo)).fontWeight(), QFont::Bold) << titulo;
+    EXPECT_EQ(formatOf(doc, QStringLiteral("Banco do Brasil")).fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatOf(doc, QStringLiteral("1.234,56")).fontWeight(), QFont::Normal);
+
+    const QTextBlock total = blockWith(doc, QStringLiteral("Total conferido"));
+    EXPECT_EQ(align(total), Qt::AlignRight);
+    EXPECT_NEAR(total.blockFormat().topMargin(), cm(0.2), kRulerRounding);
+    EXPECT_TRUE(formatOf(doc, QStringLiteral("Total conferido: R$ 1.313,46.")).fontItalic());
 }
 
 // Hand-written RTF as other word processors write it.

@@ -39,12 +39,13 @@ TEST(SubstituiTexto, EveryWholeWordOccurrenceIgnoringCase)
 TEST(SubstituiTexto, ReplacementKeepsTheFormattingAndSearchesFromTheStart)
 {
     QTextDocument doc;
-    ASSERT_TRUE(rtf::readFile(QStringLiteral(TCECV_FIXTURES_DIR "/rtf/termo-verificacao-saldos.rtf"), &doc).ok());
+    ASSERT_TRUE(rtf::readFile(QStringLiteral(TCECV_SOURCE_DIR "/tests/fixtures/rtf/termo-conferencia.rtf"), &doc).ok());
     QTextCursor c(&doc);
     c.movePosition(QTextCursor::End); // where the caret is does not matter
-    EXPECT_EQ(Substitui_Texto(&doc, QStringLiteral("<NOME>"), QStringLiteral("João da Silva")), 2);
-    EXPECT_EQ(Substitui_Texto(&doc, QStringLiteral("<DATA>"), QStringLiteral("31/12/2025")), 2);
-    EXPECT_FALSE(doc.toPlainText().contains(QStringLiteral("<NOME>")));
+    EXPECT_EQ(Substitui_Texto(&doc, QStringLiteral("<TESO>"), QStringLiteral("João da Silva")), 2);
+    EXPECT_EQ(Substitui_Texto(&doc, QStringLiteral("<ANO>"), QStringLiteral("2025")), 2);
+    EXPECT_FALSE(doc.toPlainText().contains(QStringLiteral("<TESO>")));
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("Em 31 de dezembro de 2025, a comissão")));
     const QTextCursor found = doc.find(QStringLiteral("João da Silva"));
     ASSERT_FALSE(found.isNull());
     QTextCursor at(&doc);

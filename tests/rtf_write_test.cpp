@@ -14,7 +14,7 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-QString fixture(const QString &name) { return QStringLiteral(TCECV_FIXTURES_DIR "/rtf/") + name; }
+QString fixture(const QString &name) { return QStringLiteral(TCECV_SOURCE_DIR "/tests/fixtures/rtf/") + name; }
 
 // What the reader and writer promise to keep, character by character.
 struct CharView {
@@ -74,8 +74,7 @@ void expectSameDocument(const QTextDocument &a, const QTextDocument &b, const st
 
 TEST(RtfWrite, RoundTripKeepsTextAndFormatting)
 {
-    for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "formatacao-caracteres-highlight",
-                             "paragrafos"}) {
+    for (const char *base : {"termo-conferencia", "caracteres", "caracteres-realce", "paragrafos", "tabela-figura"}) {
         QTextDocument first;
         ASSERT_TRUE(rtf::readFile(fixture(QString::fromLatin1(base) + QStringLiteral(".rtf")), &first).ok());
         const QByteArray written = rtf::write(&first);

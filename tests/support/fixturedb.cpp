@@ -1,6 +1,9 @@
 #include "fixturedb.h"
 #include "db/generator/demodb.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 
 namespace fixturedb {
@@ -10,13 +13,28 @@ QTemporaryDir &folder()
     static QTemporaryDir dir;
     return dir;
 }
+
+ConnectionParams sysdba()
+{
+    ConnectionParams c;
+    c.user = QStringLiteral("SYSDBA");
+    return c;
+}
+}
+
+void build(const QString &file)
+{
+    DemoOptions o;
+    o.size = QStringLiteral("small");
+    o.year = kYear;
+    o.overwrite = true;
+    createDemoDatabase(file, o, sysdba());
 }
 
 ConnectionParams params()
 {
-    ConnectionParams p;
+    ConnectionParams p = sysdba();
     p.database = path();
-    p.user = QStringLiteral("SYSDBA");
     return p;
 }
 
@@ -24,12 +42,15 @@ QString path()
 {
     static const QString file = [] {
         const QString f = folder().filePath(QStringLiteral("VAXO%1.FDB").arg(kYear));
-        DemoOptions o;
-        o.size = QStringLiteral("small");
-        o.year = kYear;
-        ConnectionParams c;
-        c.user = QStringLiteral("SYSDBA");
-        createDemoDatabase(f, o, c);
+        const QString shared = qEnvironmentVariable(kEnvironmentVariable);
+        if (!shared.isEmpty()) {
+            // The shared file is only ever read: copying it is the whole cost.
+            if (QFile::copy(shared, f) && QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner))
+                return f;
+            std::fprintf(stderr, "fixturedb: cannot copy %s; building a database of this process\n", qPrintable(shared));
+            QFile::remove(f);
+        }
+        build(f);
         return f;
     }();
     return file;

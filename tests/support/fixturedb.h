@@ -2,11 +2,17 @@
 #include "firebird.h"
 #include <QString>
 
-// The "small" demo database: created once per test process in a temporary
-// folder (removed when the process ends) and shared by every test of it.
+// The "small" demo database of the fixture's year. A CTest run builds it once
+// (test "fixturedb_setup", program make_fixturedb) and names the file in
+// TCECV_FIXTURE_DB; each test process works on its own copy in a temporary
+// folder (removed when the process ends), because the embedded engine keeps a
+// database file to one process. A test binary run on its own builds the copy.
 namespace fixturedb {
 constexpr int kYear = 2017;
-// Path of the database file; creates it on first use.
+constexpr const char *kEnvironmentVariable = "TCECV_FIXTURE_DB";
+// Builds the data set into `file` (replacing it); throws AppError.
+void build(const QString &file);
+// Path of this process's database file; made on first use.
 QString path();
 // Embedded-engine credentials for it (user SYSDBA).
 ConnectionParams params();
