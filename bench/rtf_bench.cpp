@@ -18,18 +18,8 @@ const char *kUsage = "usage: rtf_bench [ROUNDS]\n"
                      "  min/median/max; then hostile 8 MB inputs once each and the memory over\n"
                      "  2 000 reads. No database.\n";
 
-// The word-processor fixtures sit beside the repository.
-QString fixturesDir()
-{
-#ifdef TCECV_FIXTURES_DIR
-    return QStringLiteral(TCECV_FIXTURES_DIR);
-#else
-    const QByteArray env = qgetenv("TCECV_FIXTURES_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../shared/fixtures");
-#endif
-}
+// The word-processor samples of the tests.
+QString fixturesDir() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/fixtures"); }
 
 long rssKb()
 {
@@ -64,7 +54,7 @@ int main(int argc, char **argv)
     const int rounds = std::max(1, app.arguments().value(1, "200").toInt());
     bench::banner("rtf_bench");
     std::printf("read and write times per document as min/median/max of the rounds\n");
-    for (const char *base : {"termo-verificacao-saldos", "formatacao-caracteres", "paragrafos"}) {
+    for (const char *base : {"termo-conferencia", "caracteres", "tabela-figura", "paragrafos"}) {
         QFile f(fixturesDir() + QStringLiteral("/rtf/") + QString::fromLatin1(base) + QStringLiteral(".rtf"));
         if (!f.open(QIODevice::ReadOnly)) {
             std::printf("missing fixture %s\n", base);

@@ -5,7 +5,6 @@
 #include "errors.h"
 #include "fixturedb.h"
 #include "framework/reportmodule.h"
-#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,15 +47,11 @@ TEST(ModuleStatements, EveryStatementRunsWithEverySelection)
 
 TEST(ModuleStatements, TheDataGivesEveryStatementRows)
 {
-    // Anexo XII's caption lines sum an empty account code by design.
-    const QSet<QString> emptyByDesign = {"TFrmAnexo_XII/Query1 "};
     Database &db = fixturedb::database();
     for (const QString &id : reports::Registry::ids()) {
         const auto module = reports::Registry::create(id);
         const QList<reports::Statement> names = module->statements(annexctx::onFixture(1));
         for (qsizetype i = 0; i < names.size(); ++i) {
-            if (emptyByDesign.contains(id + u'/' + names[i].name))
-                continue;
             bool rows = false;
             for (int month = 1; month <= 12 && !rows; ++month)
                 for (const annexctx::Selection &sel : {annexctx::Selection{"", "002", "002"}, annexctx::Selection{}})

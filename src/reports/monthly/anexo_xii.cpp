@@ -394,12 +394,9 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    const QDate fim = fimDoMes(ctx);
-    QList<reports::Statement> out{{QStringLiteral("journal"), journalSumsSql(ctx, fim)}};
-    for (const Linha &l : linhasReceita())
-        out.append({QStringLiteral("Query1 ") + l.codigo, incluirContaSql(ctx, l.filtro, l.codigo, fim, Lado::Receita)});
-    for (const Linha &l : linhasDespesa())
-        out.append({QStringLiteral("Query1 ") + l.codigo, incluirContaSql(ctx, l.filtro, l.codigo, fim, Lado::Despesa)});
+    // What a build sends: the one reading of the journal (the line
+    // statements are the other reading, held equal by the tests).
+    QList<reports::Statement> out{{QStringLiteral("journal"), journalSumsSql(ctx, fimDoMes(ctx))}};
     const QString grupo = ctx.VinGrupoSel.trimmed(), codigo = ctx.VinCodigoSel.trimmed();
     if (!grupo.isEmpty())
         out.append({QStringLiteral("qraux grupo"), vinGrupoSql(grupo)});
