@@ -62,17 +62,12 @@ int main(int argc, char **argv)
     bench::banner("annexes_bench");
     std::unique_ptr<bench::Target> target;
     ReportContext ctx;
-    try {
+    if (!bench::reported([&] {
         target = bench::open(where, demoYear);
         bench::monthContext(*target, ctx, month);
         reopenCdsCargos(ctx);
-    } catch (const AppError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    }))
         return 1;
-    } catch (const Session::StartupError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message));
-        return 1;
-    }
     Database &db = target->db;
     std::printf("%s, %02d/%s: RECEIT %d, DESPES %d, CONDIA %d rows; %d runs, ms as min/median/max\n",
                 qPrintable(target->description), month, qPrintable(target->year),

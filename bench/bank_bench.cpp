@@ -57,17 +57,12 @@ int main(int argc, char **argv)
     QTemporaryDir tmp; // the term's default model
     std::unique_ptr<bench::Target> target;
     ReportContext ctx;
-    try {
+    if (!bench::reported([&] {
         target = bench::open(where, demoYear);
         bench::monthContext(*target, ctx, month);
         reopenCdsCargos(ctx);
-    } catch (const AppError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    }))
         return 1;
-    } catch (const Session::StartupError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message));
-        return 1;
-    }
     installDefaultModel(tmp.path());
     std::printf("%s, %02d/%s: ORDCAI %d rows; %d runs, ms as min/median/max\n", qPrintable(target->description), month,
                 qPrintable(target->year), target->db.query("SELECT COUNT(*) FROM ORDCAI").value(0, 0).toInt(), runs);

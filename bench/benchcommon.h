@@ -181,4 +181,19 @@ inline void monthContext(Target &t, ReportContext &ctx, int month)
     Session::setMonth(ctx, month, t.year);
 }
 
+// Runs fn; an error of the database or the installation is printed as the
+// program words it. False then.
+inline bool reported(const std::function<void()> &fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    } catch (const Session::StartupError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message));
+    }
+    return false;
+}
+
 }

@@ -2,7 +2,6 @@
 // report modules on it (or on a database given) and prints the slowest ten.
 #include "benchcommon.h"
 #include "framework/reportmodule.h"
-#include "session.h"
 #include <QCoreApplication>
 #include <QFile>
 
@@ -46,7 +45,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp; // outlives the connection to a database generated in it
     tmp.setAutoRemove(!keep);
     std::unique_ptr<bench::Target> target;
-    try {
+    if (!bench::reported([&] {
         QString where = size;
         if (generate) {
             const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
@@ -78,13 +77,8 @@ int main(int argc, char **argv)
                 std::printf("kept in %s\n", qPrintable(where));
         }
         target = bench::open(where);
-    } catch (const AppError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    }))
         return 1;
-    } catch (const Session::StartupError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message));
-        return 1;
-    }
     Database &db = target->db;
     const int year = target->year.toInt();
     std::printf("%s, year %d\n", qPrintable(target->description), year);
@@ -101,10 +95,7 @@ int main(int argc, char **argv)
     std::vector<Timing> times;
     for (bool filtered : {false, true}) {
         ReportContext ctx;
-        ctx.db = &db;
-        ctx.ANO = QString::number(year);
-        Session::setMonth(ctx, 3, ctx.ANO);
-        Session::openSettings(ctx);
+        bench::monthContext(*target, ctx, 3);
         if (filtered) {
             ctx.EmpresaSel = QStringLiteral("1");
             ctx.VinGrupoSel = ctx.VinCodigoSel = QStringLiteral("001");

@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     const QString where = args.value(0, "small");
     const int reps = std::max(1, args.value(1, "50").toInt());
     bench::banner("shell_bench");
-    try {
+    if (!bench::reported([&] {
         std::unique_ptr<bench::Target> target = bench::open(where, demoYear);
         Database &db = target->db;
         auto time = [&](const char *what, const std::function<void()> &fn) {
@@ -57,12 +57,7 @@ int main(int argc, char **argv)
         const QString words = "CONV;ESCOLAR";
         time("fund-link search \"CONV;ESCOLAR\"", [&] { rows = fundlink::carrega(q, words, false).rowCount(); });
         std::printf("  (%d rows)\n", rows);
-    } catch (const AppError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    }))
         return 1;
-    } catch (const Session::StartupError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message));
-        return 1;
-    }
     return 0;
 }
