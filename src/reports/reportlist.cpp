@@ -6,6 +6,9 @@
 #include "framework/reportmodule.h"
 #include "monthly/anexo_iii.h"
 #include "monthly/anexo_iv.h"
+#include "monthly/anexo_v.h"
+#include "monthly/anexo_vi.h"
+#include "monthly/anexo_vii.h"
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xii.h"
 #include "monthly/anexo_xix.h"
@@ -25,6 +28,9 @@ void addBuiltInModules()
 {
     add<anexo_iii::Module>();
     add<anexo_iv::Module>();
+    add<anexo_v::Module>();
+    add<anexo_vi::Module>();
+    add<anexo_vii::Module>();
     add<anexo_viii::Module>();
     add<anexo_xii::Module>();
     add<anexo_xviii::Module>();
