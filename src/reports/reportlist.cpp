@@ -4,6 +4,7 @@
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
 #include "framework/reportmodule.h"
+#include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
 #include "monthly/anexo_iv.h"
 #include "monthly/anexo_v.h"
@@ -26,6 +27,7 @@ void add()
 
 void addBuiltInModules()
 {
+    add<anexo_i::Module>();
     add<anexo_iii::Module>();
     add<anexo_iv::Module>();
     add<anexo_v::Module>();
