@@ -4,11 +4,16 @@
 #include "annexctx.h"
 #include "displayformat.h"
 #include "fixturedb.h"
+#include "framework/reportwindow.h"
+#include "layout.h"
 #include "monthly/anexo_v.h"
 #include "monthly/anexo_vi.h"
 #include "monthly/anexo_vii.h"
 #include "yearmodel.h"
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -292,4 +297,40 @@ TEST(AnexosVaVIIFigures, MarchCreditOperationsShowEveryTermUnit)
     const QStringList texts = annexctx::build(module, ctx).front().allTexts();
     for (const char *unit : {"( Dia(s) )", "( Mes(es) )", "( Ano(s) )"})
         EXPECT_TRUE(texts.contains(unit)) << unit;
+}
+
+// The catalogue opens each in the standard window, which stays open after
+// the preview; the build moves the main window's progress bar and leaves it at 0.
+TEST(AnexosVaVIIWindows, PrintFromTheStandardWindow)
+{
+    const struct {
+        const char *id, *title, *tit2;
+    } cases[] = {
+        {"TFrmAnexo_V", "   Mensal - Anexo V", "QUADRO DE DETALHAMENTO DE CONVÊNIOS/CONTRATOS E AJUSTES - MARçO DE 2017"},
+        {"TFrmAnexo_VI", "   Mensal - Anexo VI", "QUADRO DE DETALHAMENTO DE ALIENAÇÕES E BENS - MARçO DE 2017"},
+        {"TFrmAnexo_VII", "   Mensal - Anexo VII", "QUADRO DE OPERAÇÕES DE CRÉDITO - MARçO DE 2017"},
+    };
+    QTemporaryDir rtm;
+    ReportWindow::setTemplateFolder(rtm.path());
+    QStringList previewed;
+    ReportWindow::setPreviewHook([&](rpt::Report &r) { previewed = rpt::layout(r).texts(0); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ReportContext ctx = annexctx::onFixture(3);
+        QList<std::pair<int, int>> bar;
+        ctx.progress = [&](int value, int maximum) { bar.append({value, maximum}); };
+        std::unique_ptr<QWidget> w(WindowRegistry::create(c.id, ctx, nullptr));
+        auto *win = dynamic_cast<ReportWindow *>(w.get());
+        ASSERT_TRUE(win);
+        EXPECT_EQ(win->PnTitulo->text(), c.title);
+        win->show();
+        win->BtnImprimir->click();
+        EXPECT_TRUE(previewed.contains(QString::fromUtf8(c.tit2)));
+        EXPECT_TRUE(win->isVisible());
+        ASSERT_FALSE(bar.isEmpty());
+        EXPECT_EQ(bar.first().first, 1);
+        EXPECT_EQ(bar.last().first, 0);
+    }
+    ReportWindow::setPreviewHook({});
+    ReportWindow::setTemplateFolder(QString());
 }
