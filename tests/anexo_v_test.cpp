@@ -213,6 +213,43 @@ const char *monthTitle(int m) { return m == 1 ? "JANEIRO" : m == 3 ? "MARçO" : 
 
 }
 
+// Hand-made rows: agreement A has 90 receipts of 1,00 (more than a page),
+// B two. A's name and value print once, on its first row; the group head is
+// not repeated on the next page; B's name shows again and its total restarts.
+TEST(AnexoVLayout, NameOnceAndNotRepeatedOnTheNextPage)
+{
+    auto ds = std::make_shared<Dataset>("cdsAnalitico");
+    ds->addField("NOME", FieldType::String, 50);
+    ds->addField("VALOR", FieldType::Decimal, 0, 2);
+    ds->addField("DTLAN", FieldType::Date);
+    ds->addField("VAREC", FieldType::Decimal, 0, 2);
+    ds->addField("ACUMULADO", FieldType::Double);
+    for (int i = 0; i < 90; ++i)
+        ds->appendRow({QString("CONVÊNIO A"), QVariant::fromValue(Decimal(500000, 2)), QDate(2017, 3, 1).addDays(i % 28),
+                       QVariant::fromValue(Decimal(100, 2)), 0.0});
+    for (int i = 0; i < 2; ++i)
+        ds->appendRow({QString("CONVÊNIO B"), QVariant::fromValue(Decimal(30000, 2)), QDate(2017, 3, 10 + i),
+                       QVariant::fromValue(Decimal(250, 2)), 0.0});
+    anexo_v::runningTotals(*ds);
+
+    anexo_v::Module module;
+    rpt::Report r = module.builtInLayout();
+    anexo_v::bindAgreements(r, ds);
+    const rpt::Document doc = rpt::layout(r);
+    ASSERT_GE(doc.pageCount(), 2);
+    EXPECT_EQ(doc.allTexts().count("CONVÊNIO A"), 1);
+    EXPECT_EQ(doc.allTexts().count("5.000,00"), 1);
+    EXPECT_EQ(doc.allTexts().count("CONVÊNIO B"), 1);
+    EXPECT_FALSE(doc.texts(1).contains("CONVÊNIO A"));
+    const QList<QStringList> printed = dateLines(doc);
+    ASSERT_EQ(printed.size(), 92);
+    EXPECT_EQ(printed[0], QStringList({"CONVÊNIO A", "5.000,00", "01/03/2017", "1,00", "1,00"}));
+    EXPECT_EQ(printed[89], QStringList({"06/03/2017", "1,00", "90,00"})); // row 89: day 1 + 89 % 28
+    EXPECT_EQ(printed[90], QStringList({"CONVÊNIO B", "300,00", "10/03/2017", "2,50", "2,50"}));
+    EXPECT_EQ(printed[91], QStringList({"11/03/2017", "2,50", "5,00"}));
+    EXPECT_FALSE(doc.allTexts().contains(anexo_v::kSemMovimento));
+}
+
 TEST(AnexosVaVIIFigures, RowsRunningTotalsAndPrintedLines)
 {
     int progressCalls = 0;

@@ -75,17 +75,10 @@ rpt::Report agreementsLayout(const QString &tit, const reports::AnnexTable &t, b
     return r;
 }
 
-rpt::Report &buildAgreements(ReportContext &ctx, reports::ReportJob &job, const QString &sql, const QString &titlePrefix)
+void bindAgreements(rpt::Report &r, std::shared_ptr<const Dataset> analitico)
 {
-    auto analitico = std::make_shared<Dataset>(ctx.db->query(sql, {}, kPipeline));
-    {
-        ProgressReset reset{ctx.progress, analitico->rowCount()};
-        runningTotals(*analitico, ctx.progress);
-    }
-
-    rpt::Report &r = job.add();
-    r.bind(kPipeline, analitico);
     const bool empty = analitico->isEmpty();
+    r.bind(kPipeline, std::move(analitico));
     r.on(QStringLiteral("ppVariable1Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
     // The agreement's name and value only on its first row.
     auto show = [](rpt::PrintEvent &ev, bool visible) {
@@ -95,6 +88,18 @@ rpt::Report &buildAgreements(ReportContext &ctx, reports::ReportJob &job, const 
     };
     r.on(QStringLiteral("ppDetailBand1AfterPrint"), [show](rpt::PrintEvent &ev) { show(ev, false); });
     r.on(QStringLiteral("ppGroupHeaderBand1AfterPrint"), [show](rpt::PrintEvent &ev) { show(ev, true); });
+}
+
+rpt::Report &buildAgreements(ReportContext &ctx, reports::ReportJob &job, const QString &sql, const QString &titlePrefix)
+{
+    auto analitico = std::make_shared<Dataset>(ctx.db->query(sql, {}, kPipeline));
+    {
+        ProgressReset reset{ctx.progress, analitico->rowCount()};
+        runningTotals(*analitico, ctx.progress);
+    }
+
+    rpt::Report &r = job.add();
+    bindAgreements(r, analitico);
     r.setText(reports::names::cli, ctx.CLNT1());
     r.setText(reports::names::Tit2, reports::monthlyTitle(ctx, titlePrefix));
     return r;

@@ -24,6 +24,8 @@ void runningTotals(Dataset &ds, const std::function<void(int, int)> &progress = 
 // NOME (not repeated on a following page) and the summary's "Sem Movimento no
 // Período". hideRepeated: NOME and VALOR print on an agreement's first row only.
 rpt::Report agreementsLayout(const QString &tit, const reports::AnnexTable &t, bool hideRepeated);
+// Binds `cdsAnalitico` (running totals already kept) and the handlers.
+void bindAgreements(rpt::Report &r, std::shared_ptr<const Dataset> analitico);
 // Opens `cdsAnalitico` with sql, keeps the running totals, adds the report
 // with its handlers and header texts (`cli` is always CLNT1).
 rpt::Report &buildAgreements(ReportContext &ctx, reports::ReportJob &job, const QString &sql, const QString &titlePrefix);
