@@ -1,8 +1,11 @@
-// Time and peak memory of the monthly Anexos III, IV, VIII and XII on a
+// Time and peak memory of the monthly Anexos III to VIII and XII on a
 // database: their statements alone, then the whole build + render to PDF.
 #include "benchcommon.h"
 #include "monthly/anexo_iii.h"
 #include "monthly/anexo_iv.h"
+#include "monthly/anexo_v.h"
+#include "monthly/anexo_vi.h"
+#include "monthly/anexo_vii.h"
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xii.h"
 #include "render.h"
@@ -12,7 +15,7 @@
 
 namespace {
 const char *kUsage = "usage: annexes_bench [WHERE] [MONTH] [RUNS] [--year YYYY]\n"
-                     "  Anexos III, IV, VIII and XII of MONTH (default 12) of the database's year:\n"
+                     "  Anexos III to VIII and XII of MONTH (default 12) of the database's year:\n"
                      "  their statements alone and build + PDF, RUNS times each (default 3),\n"
                      "  in milliseconds as min/median/max. WHERE defaults to large.\n";
 
@@ -85,6 +88,9 @@ int main(int argc, char **argv)
              db.query(anexo_iv::totalsSql(x));
              db.query(anexo_iv::contasSql(x));
          }},
+        {"Anexo V", [] { return std::make_unique<anexo_v::Module>(); }, [&](ReportContext &x) { db.query(anexo_v::analiticoSql(x)); }},
+        {"Anexo VI", [] { return std::make_unique<anexo_vi::Module>(); }, [&](ReportContext &x) { db.query(anexo_vi::analiticoSql(x)); }},
+        {"Anexo VII", [] { return std::make_unique<anexo_vii::Module>(); }, [&](ReportContext &x) { db.query(anexo_vii::analiticoSql(x)); }},
         {"Anexo VIII", [] { return std::make_unique<anexo_viii::Module>(); },
          [&](ReportContext &x) {
              for (const QString &s : {anexo_viii::realizadaSql(x), anexo_viii::orcaMaisSql(x), anexo_viii::orcaMenosSql(x),

@@ -40,7 +40,10 @@ TEST(ModuleStatements, EveryStatementRunsWithEverySelection)
                 }
             }
         }
-        EXPECT_FALSE(module->statements(annexctx::onFixture(3)).isEmpty()) << id.toStdString() << " lists no statement";
+        // A report without data of its own (Anexo I's letter) sends none.
+        if (!module->builtInLayout().pipeline.isEmpty()) {
+            EXPECT_FALSE(module->statements(annexctx::onFixture(3)).isEmpty()) << id.toStdString() << " lists no statement";
+        }
     }
     EXPECT_GT(statements, 0);
 }

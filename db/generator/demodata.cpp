@@ -269,7 +269,7 @@ QString Account::finBalco() const
     return QStringLiteral("25110") + balco.mid(3, 1);
 }
 
-Generator::Generator(const QString &size, int year, quint32 seed) : m_size(size), m_year(year), m_rng(seed)
+Generator::Generator(const QString &size, int year, quint32 seed) : m_size(size), m_year(year), m_seed(seed), m_rng(seed)
 {
     if (size == QLatin1String("small")) {
         m_scale = 1;
@@ -398,6 +398,7 @@ void Generator::build()
     deposits();
     transfers();
     liquidity();
+    agreements();
     closing();
     procurement();
     assets();
@@ -855,6 +856,9 @@ void Generator::revenue()
         add("CADCONV", {n, QString::fromUtf8(nome), money(valor * 100 * m_scale), agente ? QVariant(QString::fromUtf8(agente)) : QVariant(),
                         prazo, tpem, tipo, vg, vc, 1, QStringLiteral("%1/%2").arg(40 + n).arg(m_year - 1),
                         QDate(m_year - 1, 10, 5 + n)});
+        m_agreements.push_back({n, 1, QString::fromUtf8(nome), QString::fromLatin1(tipo),
+                                agente ? QString::fromUtf8(agente) : QString(), tpem.toString(), QString::fromLatin1(vg),
+                                QString::fromLatin1(vc), prazo.toInt(), valor * 100 * m_scale});
     };
     conv(1, "CONVÊNIO MERENDA ESCOLAR - FNDE", 180000, nullptr, QVariant(), QVariant(), "CO", "004", "001");
     conv(2, "CONVÊNIO PAVIMENTAÇÃO URBANA - MCIDADES", 900000, nullptr, QVariant(), QVariant(), "CO", "004", "002");

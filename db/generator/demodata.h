@@ -73,6 +73,13 @@ struct RevenueRecord { // RECDIS and its collections
     std::vector<Collection> collections;
 };
 
+struct Agreement { // CADCONV: tied to its revenue records by the fund link
+    int convenio = 0, emp = 1;
+    QString nome, tipo, agente, tpem, vg, vc; // TIPO: CO agreement, AL asset sale, OC credit operation
+    int prazo = 0;                            // 0 when none
+    Cents valor = 0;
+};
+
 struct Alteration { // DESALD
     int id = 0, ficha = 0, decreto = 0, ie = 0;
     QDate date;
@@ -124,6 +131,7 @@ public:
     const std::vector<Commitment> &commitmentRows() const { return m_despes; }
     const std::vector<Liquidation> &liquidations() const { return m_desliq; }
     const BudgetNames &budgetNames() const { return m_names; }
+    const std::vector<Agreement> &agreements() const { return m_agreements; }
 
 private:
     // random helpers
@@ -163,6 +171,7 @@ private:
     void procurement();
     void assets();
     void stock();
+    void agreements(); // demodata_agreements.cpp
 
     struct Payment {
         QDate date;
@@ -175,6 +184,7 @@ private:
 
     QString m_size;
     int m_year;
+    quint32 m_seed = 0; // parts added later draw from engines of their own
     std::mt19937 m_rng;
     int m_scale = 1;        // multiplies amounts
     int m_commitments = 60; // principal commitments of the year (besides payroll)
@@ -196,6 +206,7 @@ private:
     std::vector<Liquidation> m_desliq;
     QHash<int, size_t> m_despesAt; // pkemp -> index in m_despes
     BudgetNames m_names;
+    std::vector<Agreement> m_agreements;
     QHash<QString, Cents> m_withheld; // "emp/month/balco" -> amount withheld
     int m_lanca = 0, m_pkemp = 0, m_nempg = 0, m_ordpg = 0, m_decreto = 100, m_rateio = 0;
     QHash<QString, int> m_cheque;

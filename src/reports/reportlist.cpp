@@ -4,8 +4,12 @@
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
 #include "framework/reportmodule.h"
+#include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
 #include "monthly/anexo_iv.h"
+#include "monthly/anexo_v.h"
+#include "monthly/anexo_vi.h"
+#include "monthly/anexo_vii.h"
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xii.h"
 #include "monthly/anexo_xix.h"
@@ -23,8 +27,12 @@ void add()
 
 void addBuiltInModules()
 {
+    add<anexo_i::Module>();
     add<anexo_iii::Module>();
     add<anexo_iv::Module>();
+    add<anexo_v::Module>();
+    add<anexo_vi::Module>();
+    add<anexo_vii::Module>();
     add<anexo_viii::Module>();
     add<anexo_xii::Module>();
     add<anexo_xviii::Module>();
