@@ -107,7 +107,7 @@ TEST(Calendarios, BlankGridTitledWithTheEntry)
         EXPECT_EQ(e.action, CatalogueEntry::Action::BuildDirectly) << e.windowClass.toStdString();
 }
 
-// tcecv render --report TFCANX2: an A4 PDF with the list.
+// tcecv render --report TFCANX2: an A4 PDF with the list; no month needed.
 TEST(DocumentosCamara, RenderCommand)
 {
     TestInstallation inst(QString::number(fixturedb::kYear));
@@ -118,7 +118,7 @@ TEST(DocumentosCamara, RenderCommand)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(TCECV_BINARY, {"render", "--ini", inst.iniPath(), "--report", "TFCANX2", "--month", "03", "--pdf", pdf});
+    p.start(TCECV_BINARY, {"render", "--ini", inst.iniPath(), "--report", "TFCANX2", "--pdf", pdf});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QProcess text;
