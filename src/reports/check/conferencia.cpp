@@ -275,7 +275,10 @@ Resultado conferir(ReportContext &ctx, const Figuras &f)
              QStringLiteral("Os saldos das contas no livro caixa e o disponível (251) do saldo para o exercício seguinte."),
              QStringLiteral("TOTAL GERAL (Anexo XVIII)"), QStringLiteral("Disponível (Anexo XII)"), *f.xviiiTotalGeral, f.xiiDisponivel, {}},
             [&] {
-                QString achado = livroCaixaDivergente(ctx, false);
+                // Both the book and the bank register feed this one.
+                QStringList achados{livroCaixaDivergente(ctx, false), contaSemBanco(ctx)};
+                achados.removeAll(QString());
+                QString achado = achados.join(QStringLiteral("; "));
                 if (achado.isEmpty() && temSelecao(ctx))
                     achado = vinculoDivergente(ctx);
                 return provavel(achado, QStringLiteral("conta aberta ou encerrada fora do período, ou lançamento sem registro no livro caixa."));
@@ -423,7 +426,7 @@ rpt::Document pagina(const ReportContext &ctx, const Resultado &r)
     y += 2;
 
     // Column heads of the amounts.
-    const double xA = left + 84, wAmt = 30, xB = xA + wAmt + 2, xD = xB + wAmt + 2, wD = 24, xR = xD + wD + 2;
+    const double xA = left + 76, wAmt = 30, xB = xA + wAmt + 2, xD = xB + wAmt + 2, wD = 26, xR = xD + wD + 2;
     const double wR = left + width - xR;
     p.text(left, y, 80, QStringLiteral("Verificação"), iHead);
     p.text(xA, y, wAmt, QStringLiteral("Valor A"), iHead, rpt::Align::Right);
@@ -437,13 +440,13 @@ rpt::Document pagina(const ReportContext &ctx, const Resultado &r)
     for (const Verificacao &v : r.itens) {
         p.text(left, y, width, v.titulo, iHead);
         y += 5;
-        p.text(left + 4, y, 80, QStringLiteral("A: ") + v.rotuloA, iNote);
+        p.text(left + 4, y, 72, QStringLiteral("A: ") + v.rotuloA, iNote);
         p.text(xA, y, wAmt, money(v.a), iBody, rpt::Align::Right);
         p.text(xB, y, wAmt, money(v.b), iBody, rpt::Align::Right);
         p.text(xD, y, wD, money(v.diferenca()), iBody, rpt::Align::Right);
         p.text(xR, y, wR, v.passou() ? QStringLiteral("OK") : QStringLiteral("DIVERGENTE"), iHead, rpt::Align::Right);
         y += 4;
-        p.text(left + 4, y, 80, QStringLiteral("B: ") + v.rotuloB, iNote);
+        p.text(left + 4, y, 72, QStringLiteral("B: ") + v.rotuloB, iNote);
         y += 4.5;
         for (const QString &l : wrap(v.explicacao, fNote, width - 4)) {
             p.text(left + 4, y, width - 4, l, iNote);
