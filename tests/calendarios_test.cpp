@@ -132,3 +132,44 @@ TEST(DocumentosCamara, RenderCommand)
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)?")));
 }
+
+#include "framework/reportwindow.h"
+#include "shell/messages.h"
+#include "shell/principalcv.h"
+#include <QTreeWidget>
+
+// The calendars list of the main window: each entry goes straight to its
+// preview, with no message, and no month is asked for.
+TEST(Calendarios, MainWindowEntriesPreviewDirectly)
+{
+    TestInstallation inst(QString::number(fixturedb::kYear));
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    QFile::setPermissions(inst.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    inst.activate();
+    int boxes = 0;
+    Messages::setInterceptor([&](const Messages::Box &) {
+        ++boxes;
+        return QMessageBox::Ok;
+    });
+    QStringList titles;
+    ReportWindow::setPreviewHook([&](rpt::Report &r) {
+        const rpt::Element *e = r.find("Tit1");
+        titles << (e ? e->text : QString());
+    });
+    {
+        TFrmPrincipalCV w;
+        w.show();
+        QTreeWidget *l = w.list(Catalogue::List::Calendarios);
+        ASSERT_EQ(l->topLevelItemCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            l->setCurrentItem(l->topLevelItem(i));
+            w.lstCalenClick();
+        }
+    }
+    ReportWindow::setPreviewHook({});
+    Messages::setInterceptor({});
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(titles, QStringList({QString::fromUtf8("Documentos que Compõem a Prestação de Contas do Presidente da Câmara de Vereadores"),
+                                   QString::fromUtf8("Calendário de Compromissos Municipais - Poder Executivo"),
+                                   QString::fromUtf8("Calendário de Compromissos Municipais - Poder Legislativo")}));
+}
