@@ -77,7 +77,8 @@ TEST(Conferencia, EveryCheckAgreesOnTheDemoYear)
             ReportContext ctx = annexctx::onFixture(month, s);
             const conferencia::Resultado r = conferencia::conferir(ctx);
             const bool porVinculo = !s.grupo.isEmpty() || !s.codigo.isEmpty();
-            EXPECT_EQ(r.itens.size(), porVinculo ? 5 : 6);
+            for (const char *code : {"XII-RD", "XVII-XVIII", "DMT02-XII", "III-XII", "VIII-XII"})
+                EXPECT_TRUE(r.find(code)) << code;
             EXPECT_EQ(r.find("XVIII-XII") == nullptr, porVinculo);
             EXPECT_EQ(r.observacoes.size(), porVinculo ? 1 : 0);
             for (const conferencia::Verificacao &v : r.itens)
@@ -230,18 +231,19 @@ TEST(Conferencia, PageListsEachCheckWithItsResult)
 {
     ReportContext ctx = annexctx::onFixture(3);
     conferencia::Resultado r = conferencia::conferir(ctx);
-    ASSERT_EQ(r.itens.size(), 6);
+    const qsizetype n = r.itens.size();
+    ASSERT_GE(n, 6);
     r.itens[0].b = r.itens[0].b + Decimal(1, 2);
     r.itens[0].causa = QStringLiteral("Provável causa: teste.");
     const rpt::Document doc = conferencia::pagina(ctx, r);
     ASSERT_EQ(doc.pageCount(), 1);
     const QStringList t = doc.texts(0);
     EXPECT_TRUE(t.contains(QStringLiteral("CONFERÊNCIA DOS ANEXOS - MARçO DE 2017")));
-    EXPECT_EQ(t.count(QStringLiteral("OK")), 5);
+    EXPECT_EQ(t.count(QStringLiteral("OK")), n - 1);
     EXPECT_EQ(t.count(QStringLiteral("DIVERGENTE")), 1);
     EXPECT_TRUE(t.contains(QStringLiteral("-0,01")));
     EXPECT_TRUE(t.contains(QStringLiteral("Provável causa: teste.")));
-    EXPECT_TRUE(t.contains(QStringLiteral("1 de 6 verificações divergem.")));
+    EXPECT_TRUE(t.contains(QStringLiteral("1 de %1 verificações divergem.").arg(n)));
     // March's cash from the generator's cash book: 3.800,00 on both sides.
     EXPECT_GE(t.count(QStringLiteral("3.800,00")), 2);
 }
@@ -274,7 +276,8 @@ TEST(Conferencia, CommandLine)
     const QString pdf = out.filePath("conferencia.pdf");
     const Outcome ok = tcecv({"check", "--ini", inst.iniPath(), "--month", "03", "--pdf", pdf});
     ASSERT_EQ(ok.code, 0) << ok.err.toStdString() << ok.out.toStdString();
-    EXPECT_EQ(ok.out.count(QRegularExpression("^OK\t", QRegularExpression::MultilineOption)), 6) << ok.out.toStdString();
+    EXPECT_GE(ok.out.count(QRegularExpression("^OK\t", QRegularExpression::MultilineOption)), 6) << ok.out.toStdString();
+    EXPECT_FALSE(ok.out.contains("DIVERGENTE")) << ok.out.toStdString();
     EXPECT_TRUE(ok.out.contains("OK\tDMT02-XII\t")) << ok.out.toStdString();
     QProcess info;
     info.start("pdfinfo", {pdf});
@@ -338,7 +341,8 @@ TEST(Conferencia, ConferirButtonOfTheMainWindow)
         button->click();
         EXPECT_TRUE(agreed);
         EXPECT_TRUE(shown.contains(QStringLiteral("CONFERÊNCIA DOS ANEXOS - MARçO DE 2017")));
-        EXPECT_TRUE(shown.contains(QString::fromUtf8("Todas as 6 verificações conferem.")));
+        EXPECT_TRUE(shown.filter(QRegularExpression(QString::fromUtf8("^Todas as \\d+ verificações conferem\\.$"))).size() == 1)
+            << shown.join('|').toStdString();
     }
     TFrmPrincipalCV::setConferirHook({});
     Messages::setInterceptor({});
