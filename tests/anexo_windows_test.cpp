@@ -72,20 +72,24 @@ TEST(AnnexPackage, OnePdfPerAnnexAndACombinedOneWithBookmarks)
     EXPECT_EQ(reports::package::fileNameFor("Demonst. XXV"), "Demonst_XXV.pdf");
     ASSERT_TRUE(res.ok());
     EXPECT_EQ(QFileInfo(res.combinedPath).fileName(), "ANEXOS_MENSAIS_12_2017.pdf");
-    EXPECT_EQ(res.combinedPages, pages);
+    // The consistency check ran, agreed, and its page opens the combined file.
+    EXPECT_TRUE(res.checked);
+    EXPECT_TRUE(res.divergent.isEmpty()) << res.divergent.join('|').toStdString();
+    EXPECT_EQ(res.combinedPages, pages + 1);
     ASSERT_TRUE(res.outline);
 
     // The combined file reads back with its page count and one bookmark per
-    // annex on the annex's first page.
+    // annex on the annex's first page, after the check's page.
     QProcess info;
     info.start("pdfinfo", {res.combinedPath});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QString("Pages:\\s+%1\\b").arg(pages))));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QString("Pages:\\s+%1\\b").arg(pages + 1))));
     QProcess xml;
     xml.start("pdftohtml", {"-xml", "-i", "-stdout", "-q", res.combinedPath});
     ASSERT_TRUE(xml.waitForFinished(60000));
     const QString x = QString::fromUtf8(xml.readAllStandardOutput());
-    int first = 1;
+    EXPECT_TRUE(x.contains(QString::fromUtf8("<item page=\"1\">CONFERÊNCIA</item>"))) << x.toStdString();
+    int first = 2;
     for (const reports::package::Part &p : res.parts) {
         EXPECT_TRUE(x.contains(QString("<item page=\"%1\">%2</item>").arg(first).arg(p.caption))) << p.caption.toStdString();
         first += p.pages;

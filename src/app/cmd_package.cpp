@@ -1,5 +1,5 @@
 // tcecv package: the month's monthly reports as PDFs, one per annex, and one
-// combined PDF with a bookmark per annex.
+// combined PDF with a bookmark per annex, the consistency check's page in front.
 #include "cmdcontext.h"
 #include "commands.h"
 #include "config.h"
@@ -37,6 +37,11 @@ int packageCommand(const QStringList &args)
                 Commands::fail(p.caption + QStringLiteral(": ") + p.error);
             }
         }
+        // The check's page opens the combined file; a divergence is told, not fatal.
+        if (!res.checkError.isEmpty())
+            Commands::fail(QStringLiteral("Conferência: ") + res.checkError);
+        else if (!res.divergent.isEmpty())
+            Commands::fail(QStringLiteral("Conferência: divergente em ") + res.divergent.join(QStringLiteral("; ")));
         if (!res.combinedPath.isEmpty())
             std::printf("%s\t%d\n", QDir::toNativeSeparators(res.combinedPath).toUtf8().constData(), res.combinedPages);
         if (res.parts.isEmpty())

@@ -37,8 +37,13 @@ int renderWithContext(ReportContext &ctx, const QString &reportId, const QString
 int render(const QStringList &args)
 {
     const QString id = Commands::option(args, QStringLiteral("--report"));
-    const int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
+    int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     const QString out = Commands::option(args, QStringLiteral("--pdf"));
+    // The calendars are fixed documents: any month will do when none is given.
+    if (!month && !args.contains(QStringLiteral("--month"))) {
+        if (const auto m = reports::Registry::create(id); m && m->kind() == reports::ReportKind::Calendar)
+            month = 12;
+    }
     if (id.isEmpty() || !month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv render --ini ARQUIVO --report ID --month MM [--entity N] "
                                              "[--vinc-grupo G] [--vinc-codigo C] [--option NOME=VALOR ...] --pdf SAIDA"),

@@ -134,8 +134,8 @@ QList<CatalogueEntry> calendarios()
         with(win("ANEXO II", "Documentos que Compõem a Prestação de Contas do Presidente da Câmara de Vereadores",
                  "TFCANX2"),
              A::BuildDirectly),
-        with(win("ANEXO III", "Calendário de Compromissos Municipais - Poder Executivo", "TFCANX3"), A::CreateOnly),
-        with(win("ANEXO IV", "Calendário de Compromissos Municipais - Poder Legislativo", "TFCANX4"), A::CreateOnly),
+        with(win("ANEXO III", "Calendário de Compromissos Municipais - Poder Executivo", "TFCANX3"), A::BuildDirectly),
+        with(win("ANEXO IV", "Calendário de Compromissos Municipais - Poder Legislativo", "TFCANX4"), A::BuildDirectly),
     };
 }
 } // namespace

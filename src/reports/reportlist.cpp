@@ -1,5 +1,6 @@
 // Every report module of the catalogues, by window class. A new report adds
 // its line here.
+#include "calendars/calendarios.h"
 #include "demonstratives/dmt02.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
@@ -40,6 +41,9 @@ void addBuiltInModules()
     add<dmt02::Module>();
     add<dmt03::Module>();
     add<dmt04::Module>();
+    add<fcanx2::Module>();
+    add<fcanx3::Module>();
+    add<fcanx4::Module>();
 }
 
 }

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "render.h"
 #include "framework/reportmodule.h"
+#include "check/conferencia.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -18,6 +19,16 @@ rpt::PdfOptions combinedOptions()
     rpt::PdfOptions o;
     o.title = QStringLiteral("Anexos mensais");
     return o;
+}
+
+// Worded as the error handler's box would word it.
+QString worded(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e)) {
+        const ErrorMessages::ErrorBox box = ErrorMessages::messageFor(*app);
+        return box.text.isEmpty() ? app->message() : box.text;
+    }
+    return QString::fromUtf8(e.what());
 }
 
 }
@@ -82,6 +93,17 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
     const QDir dir(outDir);
     Result res;
     res.parts = monthlyParts();
+    std::vector<rpt::Document> checkPage;
+    try {
+        const conferencia::Resultado check = conferencia::conferir(ctx);
+        res.checked = true;
+        for (const conferencia::Verificacao &v : check.itens)
+            if (!v.passou())
+                res.divergent << v.titulo;
+        checkPage.push_back(conferencia::pagina(ctx, check));
+    } catch (const std::exception &e) {
+        res.checkError = worded(e);
+    }
     // Each annex's pages, kept for the combined file.
     std::vector<std::vector<rpt::Document>> built(size_t(res.parts.size()));
     const int tag = ctx.tag;
@@ -105,12 +127,7 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
                 rpt::writePdf(ptrs, dir.filePath(part.fileName));
             built[size_t(i)] = std::move(docs);
         } catch (const std::exception &e) {
-            // Worded as the error handler's box would word it.
-            part.error = QString::fromUtf8(e.what());
-            if (const auto *app = dynamic_cast<const AppError *>(&e)) {
-                const ErrorMessages::ErrorBox box = ErrorMessages::messageFor(*app);
-                part.error = box.text.isEmpty() ? app->message() : box.text;
-            }
+            part.error = worded(e);
         }
     }
     ctx.tag = tag;
@@ -119,6 +136,11 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
     std::vector<const rpt::Document *> all;
     QList<rpt::Bookmark> marks;
     int page = 0;
+    if (!checkPage.empty()) {
+        marks << rpt::Bookmark{QStringLiteral("CONFERÊNCIA"), 0, 0};
+        all.push_back(&checkPage.front());
+        page += checkPage.front().pageCount();
+    }
     for (int i = 0; i < res.parts.size(); ++i) {
         if (built[size_t(i)].empty())
             continue;
@@ -132,7 +154,7 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
             page += d.pageCount();
         }
     }
-    if (!all.empty()) {
+    if (all.size() > checkPage.size()) {
         res.combinedPath = dir.filePath(combinedFileName(ctx));
         rpt::writePdf(all, res.combinedPath, combinedOptions(), marks, &res.outline);
         res.combinedPages = page;

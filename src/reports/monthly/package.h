@@ -26,6 +26,10 @@ struct Result {
     QString combinedPath; // empty when no report was built
     int combinedPages = 0;
     bool outline = false; // the combined PDF has its bookmarks (see rpt::pdfBytes)
+    // The consistency check, whose page opens the combined PDF.
+    bool checked = false;    // it ran (its reports built)
+    QStringList divergent;   // titles of the checks that failed
+    QString checkError;      // the message when the check itself failed
     bool ok() const;
 };
 
@@ -36,7 +40,8 @@ QString fileNameFor(const QString &caption);
 // "ANEXOS_MENSAIS_03_2017.pdf" for the context's month and year.
 QString combinedFileName(const ReportContext &ctx);
 
-// Builds the package into outDir (created when missing). rtmFolder as for
+// Builds the package into outDir (created when missing). The month's
+// consistency check runs first and its page goes in front of the combined PDF. rtmFolder as for
 // ReportJob (templates folder; empty = built-in layouts). Reports that fail
 // are recorded with their message and the others still print. progress(done, all).
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder,

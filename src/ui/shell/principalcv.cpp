@@ -9,6 +9,8 @@
 #include "session.h"
 #include "waitwindows.h"
 #include "monthly/package.h"
+#include "check/conferencia.h"
+#include "preview/previewwindow.h"
 #include <QFileDialog>
 #include "windowregistry.h"
 #include <QApplication>
@@ -290,9 +292,14 @@ void TFrmPrincipalCV::buildUi()
             m_btnSalvarTodos = new QPushButton(QStringLiteral("&Salvar Todos em PDF"), pg);
             m_btnSalvarTodos->setObjectName("btnSalvarTodos");
             connect(m_btnSalvarTodos, &QPushButton::clicked, this, [this] { btnSalvarTodosClick(); });
+            m_btnConferir = new QPushButton(QStringLiteral("Conferir"), pg);
+            m_btnConferir->setObjectName("btnConferir");
+            m_btnConferir->setToolTip(QString::fromUtf8("Confere os valores que os anexos do mês têm em comum"));
+            connect(m_btnConferir, &QPushButton::clicked, this, [this] { btnConferirClick(); });
             auto *row = new QHBoxLayout;
             row->addWidget(m_Button1);
             row->addWidget(m_btnSalvarTodos);
+            row->addWidget(m_btnConferir);
             row->addStretch();
             pl->addLayout(row);
         } else if (i == 1) {
@@ -478,6 +485,35 @@ void TFrmPrincipalCV::btnSalvarTodosClick()
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Salvar Todos em PDF"));
     if (!folder.isEmpty())
         salvarTodosEm(folder);
+}
+
+namespace {
+TFrmPrincipalCV::ConferirHook &conferirHook()
+{
+    static TFrmPrincipalCV::ConferirHook h;
+    return h;
+}
+}
+
+void TFrmPrincipalCV::setConferirHook(ConferirHook hook) { conferirHook() = std::move(hook); }
+
+void TFrmPrincipalCV::btnConferirClick()
+{
+    if (monthMissing())
+        return;
+    reopenCdsCargos();
+    WaitScope wait(this);
+    const conferencia::Resultado r = conferencia::conferir(m_ctx);
+    rpt::Document page = conferencia::pagina(m_ctx, r);
+    wait.close();
+    if (conferirHook()) {
+        conferirHook()(page, r.ok());
+        return;
+    }
+    PreviewWindow preview(this);
+    preview.setDocument(std::move(page));
+    preview.setZoomPageWidth();
+    preview.exec();
 }
 
 void TFrmPrincipalCV::salvarTodosEm(const QString &folder)

@@ -1,4 +1,6 @@
 #pragma once
+#include "pagemodel.h"
+#include <functional>
 #include "catalogue.h"
 #include "firebird.h"
 #include "reportcontext.h"
@@ -49,6 +51,11 @@ public:
     // Saves every monthly report of the month as PDF files in a chosen folder.
     void btnSalvarTodosClick();
     void salvarTodosEm(const QString &folder);
+    // "Conferir": the month's consistency check, shown as its page.
+    void btnConferirClick();
+    // Replaces the check's preview (tests): the page and whether all agreed.
+    using ConferirHook = std::function<void(const rpt::Document &page, bool allAgree)>;
+    static void setConferirHook(ConferirHook hook);
     void SpeedButton4Click(); // "092005" / "Mensais"
     void SpeedButton1Click(); // "092005" / "Anuais"
     void SpeedButton5Click(); // "Antigo" / "Mensais"
@@ -99,5 +106,6 @@ private:
     QPushButton *m_Button1 = nullptr;
     QPushButton *m_Button2 = nullptr;
     QPushButton *m_btnSalvarTodos = nullptr;
+    QPushButton *m_btnConferir = nullptr;
     QLabel *m_status[5] = {};
 };
