@@ -2,6 +2,7 @@
 // report module opens in the standard report window.
 #include "demonstratives/dmt04_window.h"
 #include "framework/reportwindow.h"
+#include "monthly/anexo_ix_window.h"
 #include "monthly/anexo_xix_window.h"
 #include "monthly/anexo_xviii_window.h"
 #include "windowregistry.h"
@@ -16,6 +17,7 @@ WindowRegistry::Factory window()
 
 void addBuiltInWindows()
 {
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_IX"), window<TFrmAnexo_IX>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XVIII"), window<TFrmAnexo_XVIII>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XIX"), window<TFrmAnexo_XIX>());
     WindowRegistry::add(QStringLiteral("TFDMT04"), window<TFDMT04>());
