@@ -215,3 +215,37 @@ TEST(AnexoIXToXIWindows, OptionQuestionAndClosing)
     ReportWindow::setPreviewHook({});
     ReportWindow::setTemplateFolder(QString());
 }
+
+// Hand-made rows: a commitment with every amount zero is left out of the
+// lines but not of the count; the totals are the sums of the rows.
+TEST(AnexoIXLayout, ARowWithNothingIsNotPrinted)
+{
+    auto ds = std::make_shared<Dataset>("cdsAnalitico");
+    for (const char *f : {"CATEC", "CFPRO", "CODLO"})
+        ds->addField(f, FieldType::String, 21);
+    ds->addField("NEMPG", FieldType::Integer);
+    ds->addField("DATAE", FieldType::Date);
+    for (const char *f : {"INCORPORAVEL", "USOCOMUM", "VADEM", "APAGAR"})
+        ds->addField(f, FieldType::Decimal);
+    ds->addField("PRODU", FieldType::Memo);
+    auto add = [&](int nempg, qint64 inc, qint64 uso, qint64 vadem, qint64 apagar) {
+        ds->appendRow({"4.4.90.51.00", "12.361.0004.1001.0000", "014001", nempg, QDate(2017, 3, nempg), QVariant::fromValue(Decimal(inc, 2)),
+                       QVariant::fromValue(Decimal(uso, 2)), QVariant::fromValue(Decimal(vadem, 2)), QVariant::fromValue(Decimal(apagar, 2)),
+                       "Obra"});
+    };
+    add(7, 0, 0, 0, 0);
+    add(8, 0, 0, 0, 5000);
+    add(9, 12000, 3000, 20000, 5000);
+
+    anexo_ix::Module module;
+    rpt::Report r = module.builtInLayout();
+    anexo_ix::prepare(r, ds);
+    const QList<QStringList> lines = annexctx::lines(rpt::layout(r));
+    QStringList commitments;
+    for (const QStringList &l : lines)
+        if (l.value(0) == "014001")
+            commitments << l.value(1);
+    EXPECT_EQ(commitments, QStringList({"8", "9"}));
+    EXPECT_EQ(lines.value(annexctx::findLine(lines, "TOTAIS")), QStringList({"TOTAIS", "120,00", "30,00", "100,00", "200,00"}));
+    EXPECT_EQ(annexctx::findLine(lines, "Sem Movimento no Período"), -1);
+}

@@ -179,3 +179,46 @@ TEST(AnexoXFigures, NothingInThePeriodPrintsZeroTotalsAndTheNotice)
     EXPECT_TRUE(texts.contains("QUADRO DE DETALHAMENTO DE CRÉDITOS ADICIONAIS - JANEIRO DE 2017"));
     EXPECT_TRUE(texts.contains(ctx.headerEntityName()));
 }
+
+// A hand-made month of four increases: the sums below are those of the rows.
+TEST(AnexoXLayout, RunsOfMonthAndSourceOnHandMadeRows)
+{
+    auto ds = std::make_shared<Dataset>("cdsAnalitico");
+    ds->addField("LEI", FieldType::String, 8);
+    ds->addField("DTLEI", FieldType::DateTime);
+    ds->addField("DECRETO", FieldType::Integer);
+    ds->addField("MES", FieldType::Integer);
+    ds->addField("IE", FieldType::Integer);
+    ds->addField("VALOR", FieldType::Decimal);
+    ds->addField("FICHA", FieldType::Integer);
+    ds->addField("DOTAC", FieldType::Decimal);
+    ds->addField("DTLAN", FieldType::DateTime);
+    ds->addField("CREDITO", FieldType::String, 2);
+    const QDateTime law(QDate(2016, 12, 15), QTime(0, 0));
+    auto add = [&](int decreto, int mes, int ie, qint64 cents, QVariant dotac, QVariant credito, QDate d) {
+        ds->appendRow({"12/2016", law, decreto, mes, ie, QVariant::fromValue(Decimal(cents, 2)), 1, dotac, QDateTime(d, QTime(0, 0)), credito});
+    };
+    const QVariant withAllocation = QVariant::fromValue(Decimal(500000, 2)), none = QVariant::fromValue(Decimal(0, 2));
+    add(10, 1, 2, 10000, withAllocation, "OR", QDate(2017, 1, 5)); // supplementary
+    add(11, 1, 2, 4000, none, "ES", QDate(2017, 1, 6));            // special
+    add(12, 1, 9, 2550, none, "EX", QDate(2017, 1, 7));            // unknown source, supplementary
+    add(13, 2, 2, 1000, QVariant(), QVariant(), QDate(2017, 2, 1)); // no record: special
+
+    anexo_x::Module module;
+    rpt::Report r = module.builtInLayout();
+    anexo_x::prepare(r, ds);
+    const QList<QStringList> lines = annexctx::lines(rpt::layout(r));
+    QList<QStringList> printed;
+    for (const QStringList &l : lines)
+        if (l.value(0) == "12/2016")
+            printed << l;
+    // One line per run, with the run's last decree and date; the unknown
+    // source keeps the text printed before it.
+    EXPECT_EQ(printed, QList<QStringList>({
+                           {"12/2016", "15/12/2016", "11", "06/01/2017", "Excesso", "140,00", "100,00", "40,00"},
+                           {"12/2016", "15/12/2016", "12", "07/01/2017", "Excesso", "25,50", "25,50"},
+                           {"12/2016", "15/12/2016", "13", "01/02/2017", "Excesso", "10,00", "10,00"},
+                       }));
+    EXPECT_EQ(lines.value(annexctx::findLine(lines, "TOTAL")), QStringList({"TOTAL", "175,50", "125,50", "50,00"}));
+    EXPECT_EQ(annexctx::findLine(lines, "Sem Movimento no Período"), -1);
+}

@@ -87,16 +87,8 @@ rpt::Report Module::builtInLayout(int) const
     return r;
 }
 
-void Module::build(ReportContext &ctx, reports::ReportJob &job)
+void prepare(rpt::Report &r, std::shared_ptr<const Dataset> data)
 {
-    QString msg = ctx.option(kOption, kAcumulado);
-    if (msg.isEmpty())
-        msg = kAcumulado;
-    if (msg != kAcumulado && msg != kMes)
-        throw AppError(QStringLiteral("Opção inválida: ") + msg + QStringLiteral(" (Acumulado, Mes)"));
-    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx, msg), {}, QStringLiteral("cdsAnalitico")));
-
-    rpt::Report &r = job.add();
     r.bind(QStringLiteral("cdsAnalitico"), data);
     // A commitment with nothing committed, paid or to pay is not printed.
     r.on(QStringLiteral("ppDetailBand1BeforePrint"), [](rpt::PrintEvent &ev) {
@@ -107,6 +99,18 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     });
     const bool empty = data->isEmpty();
     r.on(QStringLiteral("ppVariable1Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
+}
+
+void Module::build(ReportContext &ctx, reports::ReportJob &job)
+{
+    QString msg = ctx.option(kOption, kAcumulado);
+    if (msg.isEmpty())
+        msg = kAcumulado;
+    if (msg != kAcumulado && msg != kMes)
+        throw AppError(QStringLiteral("Opção inválida: ") + msg + QStringLiteral(" (Acumulado, Mes)"));
+    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx, msg), {}, QStringLiteral("cdsAnalitico")));
+    rpt::Report &r = job.add();
+    prepare(r, data);
     reports::setAnnexHeader(r, ctx,
                             msg == kMes ? QStringLiteral("SUMÁRIO DE INVESTIMENTOS - MÊS DE ")
                                         : QStringLiteral("SUMÁRIO DE INVESTIMENTOS - ACUMULADO ATÉ "));

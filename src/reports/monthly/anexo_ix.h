@@ -16,6 +16,9 @@ QString whereTail(const ReportContext &ctx);
 // The statement of `cdsAnalitico` for the option ("Mes": the month alone).
 QString analiticoSql(const ReportContext &ctx, const QString &msg);
 
+// Binds the rows as "cdsAnalitico" and sets the report's handlers.
+void prepare(rpt::Report &r, std::shared_ptr<const Dataset> data);
+
 class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_IX"); }

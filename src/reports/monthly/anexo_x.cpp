@@ -120,9 +120,8 @@ rpt::Report Module::builtInLayout(int) const
     return r;
 }
 
-void Module::build(ReportContext &ctx, reports::ReportJob &job)
+void prepare(rpt::Report &r, std::shared_ptr<Dataset> data)
 {
-    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
     // cdsAnaliticoCalcFields: the change counts in one column, the other stays empty.
     auto split = [](bool suplementar) {
         return [suplementar](const Dataset &ds, int row) {
@@ -134,7 +133,6 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     data->addCalculatedField(QStringLiteral("SUPLEMENTAR"), FieldType::Decimal, split(true));
     data->addCalculatedField(QStringLiteral("ESPECIAL"), FieldType::Decimal, split(false));
 
-    rpt::Report &r = job.add();
     r.bind(QStringLiteral("cdsAnalitico"), data);
     // An unknown source keeps the text the variable had.
     for (const char *name : {"ppVariable1Calc", "ppVariable3Calc"}) {
@@ -148,6 +146,13 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     }
     const bool empty = data->isEmpty();
     r.on(QStringLiteral("ppVariable2Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
+}
+
+void Module::build(ReportContext &ctx, reports::ReportJob &job)
+{
+    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
+    rpt::Report &r = job.add();
+    prepare(r, data);
     reports::setAnnexHeader(r, ctx, QStringLiteral("QUADRO DE DETALHAMENTO DE CRÉDITOS ADICIONAIS - "));
 }
 

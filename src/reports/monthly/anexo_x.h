@@ -17,6 +17,10 @@ bool isSuplementar(const QVariant &dotac, const QVariant &credito);
 // "Anulação", "Excesso", ... for the source of funds; null for other values.
 QString especie(const QVariant &ie);
 
+// Adds `SUPLEMENTAR` and `ESPECIAL` to the rows of the statement, binds them
+// as "cdsAnalitico" and sets the report's handlers.
+void prepare(rpt::Report &r, std::shared_ptr<Dataset> data);
+
 class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_X"); }
