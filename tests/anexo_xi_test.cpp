@@ -129,7 +129,7 @@ TEST(AnexoXIFigures, UnitsRowsAndTotals)
             }
             at = annexctx::findLine(lines, "TOTAL UNIDADE", at);
             ASSERT_GE(at, 0);
-            EXPECT_EQ(lines[at].mid(1), amounts(u.projeto, u.atividade, u.vadem, false));
+            EXPECT_EQ(lines[at].mid(1), amounts(u.projeto, u.atividade, u.vadem, true));
         }
         const qsizetype tot = annexctx::findLine(lines, "TOTAL GERAL");
         ASSERT_GE(tot, 0);

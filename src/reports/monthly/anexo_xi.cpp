@@ -58,6 +58,9 @@ rpt::Report Module::builtInLayout(int) const
     g.header.dbText(QStringLiteral("ghCodlo"), {c.x(0) + 15, 0.8, 20, 3.8}, QStringLiteral("CODLO")).bold();
     g.header.dbText(QStringLiteral("ghLocal"), {c.x(0) + 36, 0.8, c.x(2) - c.x(0) - 37, 3.8}, QStringLiteral("LOCAL")).bold();
     reports::addTableTotals(g.footer, t, QStringLiteral("TOTAL UNIDADE"), QStringLiteral("gfUnidade"));
+    // Like the rows, a unit's zero amounts stay blank; the summary prints its zeros.
+    for (int i = 2; i <= 4; ++i)
+        g.footer.find(QStringLiteral("gfUnidade") + t.columns[size_t(i)].field)->blankZero();
 
     r.summary.height = 13;
     r.summary.variable(QStringLiteral("ppVariable1"), {0, 7.5, reports::bodyWidth(r), 4.5}, QStringLiteral("ppVariable1Calc"))
