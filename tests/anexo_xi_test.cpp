@@ -3,6 +3,7 @@
 #include "annexctx.h"
 #include "displayformat.h"
 #include "fixturedb.h"
+#include "layout.h"
 #include "monthly/anexo_xi.h"
 #include "yearmodel_expenditure.h"
 #include <gtest/gtest.h>
@@ -151,4 +152,28 @@ TEST(AnexoXIFigures, NothingCommittedPrintsZeroTotalsAndTheNotice)
     EXPECT_EQ(lines.value(annexctx::findLine(lines, "TOTAL GERAL")), QStringList({"TOTAL GERAL", "0,00", "0,00", "0,00"}));
     EXPECT_GE(annexctx::findLine(lines, "Sem Movimento no Período"), 0);
     EXPECT_TRUE(docs.front().allTexts().contains("DETALHAMENTO DAS DESPESAS POR UNIDADE ORÇAMENTÁRIAS - DEZEMBRO DE 2017"));
+}
+
+// Hand-made rows: a unit long enough for three pages prints its header once,
+// and splits each row by the first digit of its project/activity code.
+TEST(AnexoXILayout, AUnitOverPagesAndProjectsOrActivities)
+{
+    auto ds = std::make_shared<Dataset>("cdsAnalitico");
+    for (const char *f : {"CODLO", "LOCAL", "CFPRO", "NOME", "PROJATIV"})
+        ds->addField(f, FieldType::String, 60);
+    ds->addField("VADEM", FieldType::Decimal);
+    const char *codes[] = {"1001", "2004", "9001", "", "0001"};
+    for (int i = 0; i < 200; ++i)
+        ds->appendRow({"014001", "ESCOLAS", QStringLiteral("12.361.0004.%1.0000").arg(1000 + i), "AÇÃO", codes[i % 5],
+                       QVariant::fromValue(Decimal(100, 2))});
+    anexo_xi::Module module;
+    rpt::Report r = module.builtInLayout();
+    anexo_xi::prepare(r, ds);
+    const rpt::Document doc = rpt::layout(r);
+    ASSERT_GE(doc.pageCount(), 3);
+    EXPECT_EQ(doc.allTexts().count("Unidade:"), 1);
+    // 200 rows of 1,00: codes 1..., 9... are projects (80), 2..., none, 0... activities (120).
+    const QList<QStringList> lines = annexctx::lines(doc);
+    EXPECT_EQ(lines.value(annexctx::findLine(lines, "TOTAL UNIDADE")), QStringList({"TOTAL UNIDADE", "80,00", "120,00", "200,00"}));
+    EXPECT_EQ(lines.value(annexctx::findLine(lines, "TOTAL GERAL")), QStringList({"TOTAL GERAL", "80,00", "120,00", "200,00"}));
 }

@@ -69,9 +69,8 @@ rpt::Report Module::builtInLayout(int) const
     return r;
 }
 
-void Module::build(ReportContext &ctx, reports::ReportJob &job)
+void prepare(rpt::Report &r, std::shared_ptr<Dataset> data)
 {
-    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
     // cdsAnaliticoCalcFields: the committed amount goes to one column.
     auto split = [](bool projeto) {
         return [projeto](const Dataset &ds, int row) {
@@ -82,11 +81,16 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     };
     data->addCalculatedField(QStringLiteral("PROJETO"), FieldType::Decimal, split(true));
     data->addCalculatedField(QStringLiteral("ATIVIDADE"), FieldType::Decimal, split(false));
-
-    rpt::Report &r = job.add();
     r.bind(QStringLiteral("cdsAnalitico"), data);
     const bool empty = data->isEmpty();
     r.on(QStringLiteral("ppVariable1Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
+}
+
+void Module::build(ReportContext &ctx, reports::ReportJob &job)
+{
+    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
+    rpt::Report &r = job.add();
+    prepare(r, data);
     reports::setAnnexHeader(r, ctx, QStringLiteral("DETALHAMENTO DAS DESPESAS POR UNIDADE ORÇAMENTÁRIAS - "));
 }
 

@@ -14,6 +14,10 @@ QString analiticoSql(const ReportContext &ctx);
 // digit, another character, no code) is an activity.
 bool isProjeto(const QString &projativ);
 
+// Adds `PROJETO` and `ATIVIDADE` to the rows of the statement, binds them as
+// "cdsAnalitico" and sets the report's handlers.
+void prepare(rpt::Report &r, std::shared_ptr<Dataset> data);
+
 class Module : public reports::ReportModule {
 public:
     QString id() const override { return QStringLiteral("TFrmAnexo_XI"); }
