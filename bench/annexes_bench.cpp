@@ -1,4 +1,4 @@
-// Time and peak memory of the monthly Anexos III to VIII and XII on a
+// Time and peak memory of the monthly Anexos III to XII on a
 // database: their statements alone, then the whole build + render to PDF.
 #include "benchcommon.h"
 #include "monthly/anexo_iii.h"
@@ -7,6 +7,9 @@
 #include "monthly/anexo_vi.h"
 #include "monthly/anexo_vii.h"
 #include "monthly/anexo_viii.h"
+#include "monthly/anexo_ix.h"
+#include "monthly/anexo_x.h"
+#include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
 #include "render.h"
 #include "signatories.h"
@@ -15,7 +18,7 @@
 
 namespace {
 const char *kUsage = "usage: annexes_bench [WHERE] [MONTH] [RUNS] [--year YYYY]\n"
-                     "  Anexos III to VIII and XII of MONTH (default 12) of the database's year:\n"
+                     "  Anexos III to XII (IX cumulative) of MONTH (default 12) of the database's year:\n"
                      "  their statements alone and build + PDF, RUNS times each (default 3),\n"
                      "  in milliseconds as min/median/max. WHERE defaults to large.\n";
 
@@ -97,6 +100,10 @@ int main(int argc, char **argv)
                                       anexo_viii::extraMaisSql(x), anexo_viii::extraMenosSql(x), anexo_viii::analiticoSql(x)})
                  db.query(s);
          }},
+        {"Anexo IX", [] { return std::make_unique<anexo_ix::Module>(); },
+         [&](ReportContext &x) { db.query(anexo_ix::analiticoSql(x, anexo_ix::kAcumulado)); }},
+        {"Anexo X", [] { return std::make_unique<anexo_x::Module>(); }, [&](ReportContext &x) { db.query(anexo_x::analiticoSql(x)); }},
+        {"Anexo XI", [] { return std::make_unique<anexo_xi::Module>(); }, [&](ReportContext &x) { db.query(anexo_xi::analiticoSql(x)); }},
         {"Anexo XII", [] { return std::make_unique<anexo_xii::Module>(); },
          [&](ReportContext &x) {
              const QDate fim = anexo_xii::fimDoMes(x);

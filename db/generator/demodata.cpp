@@ -269,7 +269,8 @@ QString Account::finBalco() const
     return QStringLiteral("25110") + balco.mid(3, 1);
 }
 
-Generator::Generator(const QString &size, int year, quint32 seed) : m_size(size), m_year(year), m_seed(seed), m_rng(seed)
+Generator::Generator(const QString &size, int year, quint32 seed)
+    : m_size(size), m_year(year), m_seed(seed), m_rng(seed), m_creditsRng(seed ^ 0x0C4ED175u)
 {
     if (size == QLatin1String("small")) {
         m_scale = 1;
@@ -403,6 +404,8 @@ void Generator::build()
     procurement();
     assets();
     stock();
+    credits();
+    investments();
 }
 
 void Generator::settings()

@@ -132,6 +132,10 @@ public:
     const std::vector<Liquidation> &liquidations() const { return m_desliq; }
     const BudgetNames &budgetNames() const { return m_names; }
     const std::vector<Agreement> &agreements() const { return m_agreements; }
+    // A column of a row as loaded: the budget law (PARAMORC, one row) and
+    // the DESPES row of a commitment (null when absent).
+    QVariant budgetLaw(const QString &column) const;
+    QVariant commitmentColumn(int pkemp, const QString &column) const;
 
 private:
     // random helpers
@@ -172,6 +176,13 @@ private:
     void assets();
     void stock();
     void agreements(); // demodata_agreements.cpp
+    // Additional credits of every month (demodata_credits.cpp): records of
+    // each credit type and their decrees, drawn from their own engine so that
+    // the rows above stay as they were.
+    void credits();
+    // Investment commitments in the months that have none, left to pay,
+    // with their closing entry (demodata_credits.cpp).
+    void investments();
 
     struct Payment {
         QDate date;
@@ -186,6 +197,7 @@ private:
     int m_year;
     quint32 m_seed = 0; // parts added later draw from engines of their own
     std::mt19937 m_rng;
+    std::mt19937 m_creditsRng; // credits() only
     int m_scale = 1;        // multiplies amounts
     int m_commitments = 60; // principal commitments of the year (besides payroll)
     int m_collections = 1;  // collections per revenue record and month

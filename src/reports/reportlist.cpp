@@ -12,6 +12,9 @@
 #include "monthly/anexo_vi.h"
 #include "monthly/anexo_vii.h"
 #include "monthly/anexo_viii.h"
+#include "monthly/anexo_ix.h"
+#include "monthly/anexo_x.h"
+#include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
 #include "monthly/anexo_xix.h"
 #include "monthly/anexo_xviii.h"
@@ -35,6 +38,9 @@ void addBuiltInModules()
     add<anexo_vi::Module>();
     add<anexo_vii::Module>();
     add<anexo_viii::Module>();
+    add<anexo_ix::Module>();
+    add<anexo_x::Module>();
+    add<anexo_xi::Module>();
     add<anexo_xii::Module>();
     add<anexo_xviii::Module>();
     add<anexo_xix::Module>();

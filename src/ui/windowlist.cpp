@@ -3,6 +3,7 @@
 #include "demonstratives/dmt04_window.h"
 #include "framework/reportwindow.h"
 #include "monthly/anexo_i_window.h"
+#include "monthly/anexo_ix_window.h"
 #include "monthly/anexo_xix_window.h"
 #include "monthly/anexo_xviii_window.h"
 #include "windowregistry.h"
@@ -18,6 +19,7 @@ WindowRegistry::Factory window()
 void addBuiltInWindows()
 {
     WindowRegistry::add(QStringLiteral("TFrmAnexo_I"), window<TFrmAnexo_I>());
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_IX"), window<TFrmAnexo_IX>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XVIII"), window<TFrmAnexo_XVIII>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XIX"), window<TFrmAnexo_XIX>());
     WindowRegistry::add(QStringLiteral("TFDMT04"), window<TFDMT04>());
