@@ -269,7 +269,7 @@ QString Account::finBalco() const
     return QStringLiteral("25110") + balco.mid(3, 1);
 }
 
-Generator::Generator(const QString &size, int year, quint32 seed) : m_size(size), m_year(year), m_rng(seed)
+Generator::Generator(const QString &size, int year, quint32 seed) : m_size(size), m_year(year), m_rng(seed), m_seed(seed)
 {
     if (size == QLatin1String("small")) {
         m_scale = 1;
@@ -397,6 +397,7 @@ void Generator::build()
     commitments();
     deposits();
     transfers();
+    advanceReturns();
     liquidity();
     closing();
     procurement();
@@ -956,6 +957,7 @@ void Generator::liquidateAndPay(const Ficha &f, int pkemp, int pkempp, int nempg
         add("RATEIO_PAGAMENTO", {++m_rateio, pkemp, pkempp, numsub, ordpg, ++seq, payTs, money(iss), "DESCONTO ISS", QVariant(), f.emp});
     m_vapag[pkemp] += v;
     row[dVapag] = money(m_vapag[pkemp]);
+    m_payments.push_back({pkemp, pkempp, numsub, ordpg, f.emp, pay, v});
 
     QList<Line> lines;
     QString histo;
