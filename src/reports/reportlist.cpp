@@ -8,6 +8,10 @@
 #include "monthly/anexo_iv.h"
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xii.h"
+#include "monthly/anexo_xiii.h"
+#include "monthly/anexo_xiv.h"
+#include "monthly/anexo_xv.h"
+#include "monthly/anexo_xvi.h"
 #include "monthly/anexo_xix.h"
 #include "monthly/anexo_xviii.h"
 
@@ -27,6 +31,10 @@ void addBuiltInModules()
     add<anexo_iv::Module>();
     add<anexo_viii::Module>();
     add<anexo_xii::Module>();
+    add<anexo_xiii::Module>();
+    add<anexo_xiv::Module>();
+    add<anexo_xv::Module>();
+    add<anexo_xvi::Module>();
     add<anexo_xviii::Module>();
     add<anexo_xix::Module>();
     add<dmt02::Module>();

@@ -2,7 +2,9 @@
 // report module opens in the standard report window.
 #include "demonstratives/dmt04_window.h"
 #include "framework/reportwindow.h"
+#include "monthly/anexo_xiii_window.h"
 #include "monthly/anexo_xix_window.h"
+#include "monthly/anexo_xv_window.h"
 #include "monthly/anexo_xviii_window.h"
 #include "windowregistry.h"
 
@@ -16,6 +18,9 @@ WindowRegistry::Factory window()
 
 void addBuiltInWindows()
 {
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XIII"), window<TFrmAnexo_XIII>());
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XIV"), window<TFrmAnexo_XIV>());
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XV"), window<TFrmAnexo_XV>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XVIII"), window<TFrmAnexo_XVIII>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XIX"), window<TFrmAnexo_XIX>());
     WindowRegistry::add(QStringLiteral("TFDMT04"), window<TFDMT04>());
