@@ -4,6 +4,7 @@
 #include "framework/columntable.h"
 #include "framework/headers.h"
 #include "numutil.h"
+#include <QHash>
 
 namespace anexo_xv {
 
@@ -147,25 +148,45 @@ Dados calcular(ReportContext &ctx, const Opcoes &o)
     toCurrency(*d.periodo, {QStringLiteral("VADEM"), QStringLiteral("VAPAG")});
     d.saldo = std::make_shared<Dataset>(ctx.db->query(saldoSql(ctx, o), {}, QStringLiteral("qrsaldo")));
     toCurrency(*d.saldo, {QStringLiteral("APAGAR")});
-    d.analitico = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx, o), {}, QStringLiteral("qrAnalitico")));
-    const QStringList key{QStringLiteral("PKEMP")};
-    Dataset &a = *d.analitico;
-    a.addLookupField(QStringLiteral("SaldoAnterior"), FieldType::Decimal, key, d.anterior.get(), key, QStringLiteral("APAGARANTERIOR"));
-    a.addLookupField(QStringLiteral("EmpenhadoMes"), FieldType::Decimal, key, d.periodo.get(), key, QStringLiteral("VADEM"));
-    a.addLookupField(QStringLiteral("PagoMes"), FieldType::Decimal, key, d.periodo.get(), key, QStringLiteral("VAPAG"));
-    a.addLookupField(QStringLiteral("SaldoAtual"), FieldType::Decimal, key, d.saldo.get(), key, QStringLiteral("APAGAR"));
+    const Dataset rows = ctx.db->query(analiticoSql(ctx, o), {}, QStringLiteral("qrAnalitico"));
 
-    const int total = a.rowCount();
-    const int atual = a.fieldIndex(QStringLiteral("SaldoAtual")), anterior = a.fieldIndex(QStringLiteral("SaldoAnterior"));
-    int examined = 0;
-    for (int row = 0; row < a.rowCount();) {
+    // The lookups on PKEMP through hashes: a year holds many commitments, and
+    // a search through the sources per row grows with the square of them.
+    auto byPkemp = [](const Dataset &src, const QString &field) {
+        QHash<int, QVariant> h;
+        const int k = src.fieldIndex(QStringLiteral("PKEMP")), c = src.fieldIndex(field);
+        h.reserve(src.rowCount());
+        for (int r = 0; r < src.rowCount(); ++r)
+            h.insert(src.value(r, k).toInt(), src.value(r, c)); // one row per commitment (grouped)
+        return h;
+    };
+    const QHash<int, QVariant> anterior = byPkemp(*d.anterior, QStringLiteral("APAGARANTERIOR"));
+    const QHash<int, QVariant> empenhado = byPkemp(*d.periodo, QStringLiteral("VADEM"));
+    const QHash<int, QVariant> pago = byPkemp(*d.periodo, QStringLiteral("VAPAG"));
+    const QHash<int, QVariant> atual = byPkemp(*d.saldo, QStringLiteral("APAGAR"));
+
+    d.analitico = std::make_shared<Dataset>(QStringLiteral("qrAnalitico"));
+    Dataset &a = *d.analitico;
+    for (const Field &f : rows.fields())
+        a.addField(f.name, f.type, f.size, f.scale);
+    for (const char *f : {"SaldoAnterior", "EmpenhadoMes", "PagoMes", "SaldoAtual"})
+        a.addField(QString::fromLatin1(f), FieldType::Decimal, 0, 4);
+
+    // Only the rows kept are copied: deleting from the middle one by one
+    // would move the rest every time.
+    const int total = rows.rowCount();
+    const int pk = rows.fieldIndex(QStringLiteral("PKEMP"));
+    for (int row = 0; row < total; ++row) {
         if (ctx.progress)
-            ctx.progress(++examined, total);
-        const bool keep = !zeroAoCentavo(a.value(row, atual)) || (o.todos && !zeroAoCentavo(a.value(row, anterior)));
-        if (keep)
-            ++row;
-        else
-            a.removeRow(row);
+            ctx.progress(row + 1, total);
+        const int key = rows.value(row, pk).toInt();
+        const QVariant saldoAtual = atual.value(key), saldoAnterior = anterior.value(key);
+        const bool keep = !zeroAoCentavo(saldoAtual) || (o.todos && !zeroAoCentavo(saldoAnterior));
+        if (!keep)
+            continue;
+        Dataset::Row values = rows.row(row);
+        values << saldoAnterior << empenhado.value(key) << pago.value(key) << saldoAtual;
+        a.appendRow(std::move(values));
     }
     return d;
 }
