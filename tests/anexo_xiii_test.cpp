@@ -284,3 +284,38 @@ TEST(AnexoXIIIFigures, DepositsAgreeWithAnexoXII)
         }
     }
 }
+
+// Unpaid commitments of earlier years: paying one debits 231101 and 3211..
+// alike, but cancelling one (entry kind 38) debits 3211.. only. So Anexo
+// XIV's Mês Atual of 3211 ("Só Inscrição") is Anexo XII's " Restos a Pagar"
+// plus what was cancelled up to the month's end (from the generator's journal).
+TEST(AnexoXIIIFigures, RestosAgreeWithAnexoXIIButForCancellations)
+{
+    anexo_xiv::Module xiv;
+    for (const Selection &s : {Selection{}, Selection{"3", "", ""}}) {
+        bool cancelledSome = false;
+        for (int month : {1, 4, 8, 12}) {
+            SCOPED_TRACE(QStringLiteral("month %1, entity '%2'").arg(month).arg(s.empresa).toStdString());
+            ReportContext ctx = annexctx::onFixture(month, s);
+            const anexo_xii::Lados xii = anexo_xii::calcular(ctx);
+            Decimal restos(0, 2);
+            for (int r = 0; r < xii.despesa->rowCount(); ++r)
+                if (xii.despesa->text(r, "balco") == "231")
+                    restos = xii.despesa->decimal(r, "Valor2");
+            yearmodel::Cents cancelled = 0;
+            for (const demodata::JLine &l : yearmodel::generator().journal())
+                if (l.ie == 38 && l.balco.startsWith("3211") && l.date <= yearmodel::periodEnd(month) &&
+                    (s.empresa.isEmpty() || s.empresa == QString::number(l.emp)))
+                    cancelled += l.debit;
+            cancelledSome = cancelledSome || cancelled != 0;
+            const Built b = buildAnnex(xiv, month, Modo::SoInscricao, s);
+            const Dataset &rows = *b.rows;
+            Decimal debits(0, 4);
+            for (int r = 0; r < rows.rowCount(); ++r)
+                if (rows.text(r, "BALCO").startsWith("3211"))
+                    debits = debits + rows.decimal(r, "Atual").rescaled(4);
+            EXPECT_EQ(debits.rescaled(2), (restos.rescaled(2) + yearmodel::dec(cancelled)).rescaled(2));
+        }
+        EXPECT_TRUE(cancelledSome);
+    }
+}
