@@ -108,7 +108,7 @@ TEST(AnexoXVFigures, CommitmentsPerMonthKindAndSelection)
 {
     const extramodel::Kinds kinds[] = {{true, false, false}, {false, false, true}, {false, true, false}, {false, false, false}};
     const Selection selections[] = {{}, {"1", "", ""}, {"3", "", ""}, {"", "001", "001"}};
-    for (int month : {1, 4, 8}) {
+    for (int month : {1, 5, 9}) {
         for (const extramodel::Kinds &k : kinds) {
             for (const Selection &s : selections) {
                 for (bool todos : {false, true}) {
@@ -117,8 +117,10 @@ TEST(AnexoXVFigures, CommitmentsPerMonthKindAndSelection)
                                      .arg(s.empresa, s.grupo, s.codigo).toStdString());
                     const std::vector<CommitmentRow> want = extramodel::anexoXV(month, k, todos, s);
                     EXPECT_EQ(rowsOf(*calcular(month, k, todos, s).analitico), want);
-                    // Deposits are paid over the day they are committed: that kind alone lists nothing.
-                    if (s.empresa.isEmpty() && s.grupo.isEmpty() && todos && (k.orc || k.restos)) {
+                    // Deposits are paid over the day they are committed, but for the
+                    // ISS withheld in May and September, paid over the month after.
+                    const bool extraOnly = k.extra && !k.orc && !k.restos;
+                    if (s.empresa.isEmpty() && s.grupo.isEmpty() && todos && (!extraOnly || month != 1)) {
                         EXPECT_FALSE(want.empty());
                     }
                 }

@@ -398,6 +398,7 @@ void Generator::build()
     deposits();
     transfers();
     advanceReturns();
+    depositsPaidLate();
     liquidity();
     closing();
     procurement();

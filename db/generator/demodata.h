@@ -165,7 +165,8 @@ private:
     void restos();
     void deposits();
     void transfers();
-    void advanceReturns(); // demodata_extra.cpp
+    void advanceReturns();   // demodata_extra.cpp
+    void depositsPaidLate(); // demodata_extra.cpp
     void liquidity();
     void closing();
     void procurement();

@@ -57,4 +57,47 @@ void Generator::advanceReturns()
     std::swap(m_rng, own);
 }
 
+// Withheld ISS whose paying-over is committed late in the month and paid in
+// the next one, so that an extra-budget commitment is left to pay at a
+// month's end: a service of the executive paid in May and in September.
+void Generator::depositsPaidLate()
+{
+    std::mt19937 own(m_seed ^ 0x15deu);
+    std::swap(m_rng, own);
+    const Ficha *service = nullptr, *iss = nullptr;
+    for (const Ficha &f : m_fichas) {
+        if (!service && f.emp == 1 && f.extra == "N" && f.kind == 0 && f.catec.startsWith(QLatin1String("3.3.90.39")))
+            service = &f;
+        if (!iss && f.emp == 1 && f.extra == "S" && f.balco == "322102")
+            iss = &f;
+    }
+    if (service && iss) {
+        const Ficha s = *service, r = *iss; // m_fichas is not changed below, but keep copies anyway
+        const QString fn = QStringLiteral("2111") + s.cfpro.left(2);
+        const int issCodif = m_servants.first() + 2; // the creditor deposits() pays ISS to
+        for (int month : {5, 9}) {
+            const QDate d0 = day(month, 18, 21);
+            const Cents v = amount(4000, 9000) * m_scale;
+            const int nempg = ++m_nempg;
+            const int codif = m_suppliers.at(rnd(m_suppliers.size()));
+            const int pk = newCommitment(s, d0, "OR", v, codif, 0, 0, nempg,
+                                         QStringLiteral("Serviços de manutenção predial - unidade %1").arg(s.codlo), false);
+            entry(d0, 20, s.emp, s.vg, s.vc, QStringLiteral("Empenho %1").arg(nempg), {{fn, v, 0, {}}, {"242101", 0, v, {}}});
+            const QString key = QStringLiteral("%1/%2/322102").arg(s.emp).arg(month);
+            const Cents before = m_withheld.value(key);
+            liquidateAndPay(s, pk, pk, nempg, d0.addDays(1), v, 1, d0.addDays(2), false, codif);
+            const Cents withheld = m_withheld.value(key) - before;
+            m_withheld[key] = before; // paid over below, not with the month's other withholdings
+            if (withheld <= 0)
+                continue;
+            const QDate committed = d0.addDays(4);
+            const int nempgIss = ++m_nempg;
+            const int pkIss = newCommitment(r, committed, "OR", withheld, issCodif, 0, 0, nempgIss,
+                                            QStringLiteral("Recolhimento do ISS retido no empenho %1").arg(nempg), false);
+            liquidateAndPay(r, pkIss, pkIss, nempgIss, committed, withheld, 1, day(month + 1, 4, 8), false, issCodif);
+        }
+    }
+    std::swap(m_rng, own);
+}
+
 }
