@@ -398,6 +398,8 @@ void Generator::build()
     commitments();
     deposits();
     transfers();
+    advanceReturns();
+    depositsPaidLate();
     liquidity();
     agreements();
     closing();
@@ -963,6 +965,7 @@ void Generator::liquidateAndPay(const Ficha &f, int pkemp, int pkempp, int nempg
         add("RATEIO_PAGAMENTO", {++m_rateio, pkemp, pkempp, numsub, ordpg, ++seq, payTs, money(iss), "DESCONTO ISS", QVariant(), f.emp});
     m_vapag[pkemp] += v;
     row[dVapag] = money(m_vapag[pkemp]);
+    m_payments.push_back({pkemp, pkempp, numsub, ordpg, f.emp, pay, v});
 
     QList<Line> lines;
     QString histo;

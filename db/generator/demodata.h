@@ -100,6 +100,12 @@ struct Liquidation { // DESLIQ
     Cents value = 0;
 };
 
+struct PaymentRow { // RATEIO_PAGAMENTO, one payment order of a commitment or parcel
+    int pkemp = 0, pkempp = 0, numsub = 0, ordpg = 0, emp = 1;
+    QDate date;
+    Cents value = 0; // withheld parts included
+};
+
 struct BudgetNames { // the name tables of the budget
     QHash<QString, QString> poder;     // PODER
     QHash<QString, QString> orgao;     // PODER + ORGAO
@@ -130,6 +136,7 @@ public:
     const std::vector<Alteration> &alterations() const { return m_alterations; }
     const std::vector<Commitment> &commitmentRows() const { return m_despes; }
     const std::vector<Liquidation> &liquidations() const { return m_desliq; }
+    const std::vector<PaymentRow> &payments() const { return m_payments; }
     const BudgetNames &budgetNames() const { return m_names; }
     const std::vector<Agreement> &agreements() const { return m_agreements; }
     // A column of a row as loaded: the budget law (PARAMORC, one row) and
@@ -170,6 +177,8 @@ private:
     void restos();
     void deposits();
     void transfers();
+    void advanceReturns();   // demodata_extra.cpp
+    void depositsPaidLate(); // demodata_extra.cpp
     void liquidity();
     void closing();
     void procurement();
@@ -216,6 +225,7 @@ private:
     std::vector<Alteration> m_alterations;
     std::vector<Commitment> m_despes;
     std::vector<Liquidation> m_desliq;
+    std::vector<PaymentRow> m_payments;
     QHash<int, size_t> m_despesAt; // pkemp -> index in m_despes
     BudgetNames m_names;
     std::vector<Agreement> m_agreements;

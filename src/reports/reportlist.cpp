@@ -16,6 +16,10 @@
 #include "monthly/anexo_x.h"
 #include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
+#include "monthly/anexo_xiii.h"
+#include "monthly/anexo_xiv.h"
+#include "monthly/anexo_xv.h"
+#include "monthly/anexo_xvi.h"
 #include "monthly/anexo_xix.h"
 #include "monthly/anexo_xviii.h"
 
@@ -42,6 +46,10 @@ void addBuiltInModules()
     add<anexo_x::Module>();
     add<anexo_xi::Module>();
     add<anexo_xii::Module>();
+    add<anexo_xiii::Module>();
+    add<anexo_xiv::Module>();
+    add<anexo_xv::Module>();
+    add<anexo_xvi::Module>();
     add<anexo_xviii::Module>();
     add<anexo_xix::Module>();
     add<dmt02::Module>();

@@ -4,7 +4,9 @@
 #include "framework/reportwindow.h"
 #include "monthly/anexo_i_window.h"
 #include "monthly/anexo_ix_window.h"
+#include "monthly/anexo_xiii_window.h"
 #include "monthly/anexo_xix_window.h"
+#include "monthly/anexo_xv_window.h"
 #include "monthly/anexo_xviii_window.h"
 #include "windowregistry.h"
 
@@ -20,6 +22,9 @@ void addBuiltInWindows()
 {
     WindowRegistry::add(QStringLiteral("TFrmAnexo_I"), window<TFrmAnexo_I>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_IX"), window<TFrmAnexo_IX>());
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XIII"), window<TFrmAnexo_XIII>());
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XIV"), window<TFrmAnexo_XIV>());
+    WindowRegistry::add(QStringLiteral("TFrmAnexo_XV"), window<TFrmAnexo_XV>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XVIII"), window<TFrmAnexo_XVIII>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XIX"), window<TFrmAnexo_XIX>());
     WindowRegistry::add(QStringLiteral("TFDMT04"), window<TFDMT04>());

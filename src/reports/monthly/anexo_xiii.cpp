@@ -1,0 +1,164 @@
+#include "anexo_xiii.h"
+#include "errors.h"
+#include "firebird.h"
+#include "framework/columntable.h"
+#include "framework/headers.h"
+
+namespace anexo_xiii {
+
+namespace {
+const QString kAmountMask = QStringLiteral("#,0.00;-#,0.00");
+
+const Campos kCampos{QStringLiteral("cdsAnt"), QStringLiteral("cdsMov"), QStringLiteral("cdsAnalitico"),
+                     QStringLiteral("BALCO"), QStringLiteral("TITCO"), QStringLiteral("CREDITO"), QStringLiteral("DEBITO"),
+                     QStringLiteral("ANTERIOR"), QStringLiteral("INSCRICAO"), QStringLiteral("BAIXA"), QStringLiteral("ATUAL")};
+
+// Amounts as currency: four decimal places, whatever type the sum came in.
+void toCurrency(Dataset &ds, const QStringList &fields)
+{
+    for (const QString &f : fields) {
+        const int col = ds.fieldIndex(f);
+        for (int row = 0; row < ds.rowCount(); ++row)
+            if (!ds.value(row, col).isNull())
+                ds.setValue(row, col, QVariant::fromValue(values::toDecimal(ds.value(row, col)).rescaled(4)));
+    }
+}
+
+QString dataS(const ReportContext &ctx) { return sql::dateMDY(ctx.dtIni); }
+QString dataE(const ReportContext &ctx) { return sql::dateMDY(ctx.DtFim); }
+}
+
+Modo modo(const ReportContext &ctx)
+{
+    const QString v = ctx.option(kOption).trimmed();
+    if (v.isEmpty() || v == QLatin1String("0") || v.compare(kModos[0], Qt::CaseInsensitive) == 0)
+        return Modo::SoInscricao;
+    if (v == QLatin1String("1") || v.compare(kModos[1], Qt::CaseInsensitive) == 0)
+        return Modo::InscricaoEBaixa;
+    throw AppError(QStringLiteral("Modo de processamento inválido: ") + v + QStringLiteral(" (0-Só Inscrição, 1-Inscrição e Baixa)"));
+}
+
+QString filtro(const ReportContext &ctx) { return ctx.filterConditions(QStringLiteral("CONDIA"), true); }
+
+QString antSql(const ReportContext &ctx)
+{
+    return QStringLiteral("select balco, titco, sum(credi) Credito, sum(debit) Debito from condia where substring(balco from 1 "
+                          "for 4) not like '3211%' and datae < '") +
+           dataS(ctx) + QStringLiteral("' ") + filtro(ctx) + QStringLiteral("group by balco, titco");
+}
+
+QString movSql(const ReportContext &ctx)
+{
+    return QStringLiteral("select balco, titco, sum(credi) as Inscricao, sum(debit) as Baixa from condia where substring(balco "
+                          "from 1 for 4) not like '3211%' and datae between '") +
+           dataS(ctx) + QStringLiteral("' and '") + dataE(ctx) + QStringLiteral("' ") + filtro(ctx) +
+           QStringLiteral("group by balco, titco");
+}
+
+QString analiticoSql(const ReportContext &ctx, Modo m)
+{
+    if (m == Modo::SoInscricao)
+        return QStringLiteral("select distinct condia.balco, condia.titco from condia where substring(balco from 1 for 4) not "
+                              "like '3211%' and (condia.credi>0) and (condia.balco like '313%' or condia.balco like '321%' or "
+                              "condia.balco like '322%' or condia.balco like '323%' or condia.balco like '324%')") +
+               filtro(ctx);
+    return QStringLiteral("select distinct condia.balco, condia.titco from condia where substring(balco from 1 for 4) not like "
+                          "'3211%' and (condia.balco like '321%' or condia.balco like '322%' or condia.balco like '323%' or "
+                          "condia.balco like '324%')") +
+           filtro(ctx);
+}
+
+Dados abrir(ReportContext &ctx, const Campos &c, const QString &antStmt, const QString &movStmt, const QString &rowsStmt,
+            Modo m, bool anteriorDeDebitos, bool inscricaoDeDebitos)
+{
+    Dados d;
+    d.ant = std::make_shared<Dataset>(ctx.db->query(antStmt, {}, c.ant));
+    toCurrency(*d.ant, {c.credito, c.debito});
+    d.ant->addCalculatedField(c.anterior, FieldType::Decimal, [c, m, anteriorDeDebitos](const Dataset &ds, int row) {
+        const Decimal cre = ds.decimal(row, c.credito).rescaled(4), deb = ds.decimal(row, c.debito).rescaled(4);
+        if (m == Modo::InscricaoEBaixa)
+            return QVariant::fromValue(cre - deb);
+        return QVariant::fromValue(anteriorDeDebitos ? deb : cre);
+    });
+    d.mov = std::make_shared<Dataset>(ctx.db->query(movStmt, {}, c.mov));
+    toCurrency(*d.mov, {c.inscricao, c.baixa});
+    d.analitico = std::make_shared<Dataset>(ctx.db->query(rowsStmt, {}, c.analitico));
+    const QStringList key{c.balco, c.titco};
+    d.analitico->addLookupField(c.anterior, FieldType::Decimal, key, d.ant.get(), key, c.anterior);
+    d.analitico->addLookupField(c.inscricao, FieldType::Decimal, key, d.mov.get(), key,
+                                inscricaoDeDebitos ? c.baixa : c.inscricao);
+    d.analitico->addLookupField(c.baixa, FieldType::Decimal, key, d.mov.get(), key, c.baixa);
+    // A lookup that finds nothing counts as 0.
+    d.analitico->addCalculatedField(c.atual, FieldType::Decimal, [c, m](const Dataset &ds, int row) {
+        Decimal v = ds.decimal(row, c.anterior).rescaled(4) + ds.decimal(row, c.inscricao).rescaled(4);
+        if (m == Modo::InscricaoEBaixa)
+            v = v - ds.decimal(row, c.baixa).rescaled(4);
+        return QVariant::fromValue(v);
+    });
+    return d;
+}
+
+rpt::Report layout(const QString &tit, const QString &pipeline, const Campos &c, bool marker)
+{
+    using rpt::Align;
+    reports::AnnexLayout l{tit, pipeline};
+    reports::AnnexTable &t = l.table;
+    t.columns = {
+        {18, c.balco},
+        {65.2, c.titco, {}, Align::Left, true},
+        {30, c.anterior, kAmountMask, Align::Right, false, true},
+        {30, c.inscricao, kAmountMask, Align::Right, false, true},
+        {30, c.baixa, kAmountMask, Align::Right, false, true},
+        {30, c.atual, kAmountMask, Align::Right, false, true},
+    };
+    t.heads = {
+        {0, 0, {QStringLiteral("Especificação")}, 2},
+        {1, 0, {QStringLiteral("Código")}},
+        {1, 1, {QStringLiteral("Nome da Conta")}},
+        {0, 2, {QStringLiteral("Mês Anterior")}, 1, 2},
+        {0, 3, {QStringLiteral("Variação")}, 2},
+        {1, 3, {QStringLiteral("Inscrição")}},
+        {1, 4, {QStringLiteral("Baixa")}},
+        {0, 5, {QStringLiteral("Mês Atual")}, 1, 2},
+    };
+    for (int i = 2; i <= 5; ++i)
+        t.totals.push_back({i, QStringLiteral("sum") + t.columns[size_t(i)].field, true});
+    rpt::Report r = reports::annexReport(l);
+    if (marker) {
+        r.summary.height = 13;
+        r.summary.variable(QStringLiteral("ppVariable1"), {0, 7.5, reports::bodyWidth(r), 5}, QStringLiteral("ppVariable1Calc"))
+            .setFont(reports::kBodyFont, 12)
+            .center();
+    }
+    return r;
+}
+
+rpt::Report Module::builtInLayout(int) const { return layout(QStringLiteral("ANEXO XIII"), kCampos.analitico, kCampos, true); }
+
+void Module::build(ReportContext &ctx, reports::ReportJob &job)
+{
+    const Modo m = modo(ctx);
+    const Dados d = abrir(ctx, kCampos, antSql(ctx), movSql(ctx), analiticoSql(ctx, m), m, false, false);
+
+    rpt::Report &r = job.add();
+    r.bind(kCampos.ant, d.ant);
+    r.bind(kCampos.mov, d.mov);
+    r.bind(kCampos.analitico, d.analitico);
+    // The Baixa column's head stays; its amounts print only when write-offs are processed.
+    const bool baixa = m == Modo::InscricaoEBaixa;
+    r.setVisible(kCampos.baixa, baixa);
+    r.setVisible(QStringLiteral("sum") + kCampos.baixa, baixa);
+    const bool empty = d.analitico->isEmpty();
+    r.on(QStringLiteral("ppVariable1Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
+    reports::setAnnexHeader(r, ctx, QStringLiteral("RELAÇÃO ANALÍTICA DE RECEITA EXTRA-ORÇAMENTÁRIA - "));
+}
+
+QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    return {{kCampos.ant, antSql(ctx)},
+            {kCampos.mov, movSql(ctx)},
+            {kCampos.analitico + QStringLiteral(" (Só Inscrição)"), analiticoSql(ctx, Modo::SoInscricao)},
+            {kCampos.analitico + QStringLiteral(" (Inscrição e Baixa)"), analiticoSql(ctx, Modo::InscricaoEBaixa)}};
+}
+
+}
