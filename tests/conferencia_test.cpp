@@ -77,7 +77,7 @@ TEST(Conferencia, EveryCheckAgreesOnTheDemoYear)
             ReportContext ctx = annexctx::onFixture(month, s);
             const conferencia::Resultado r = conferencia::conferir(ctx);
             const bool porVinculo = !s.grupo.isEmpty() || !s.codigo.isEmpty();
-            for (const char *code : {"XII-RD", "XVII-XVIII", "DMT02-XII", "III-XII", "VIII-XII"})
+            for (const char *code : {"XII-RD", "XVII-XVIII", "DMT02-XII", "III-XII", "VIII-XII", "XIII-XII", "XIV-XII"})
                 EXPECT_TRUE(r.find(code)) << code;
             EXPECT_EQ(r.find("XVIII-XII") == nullptr, porVinculo);
             EXPECT_EQ(r.observacoes.size(), porVinculo ? 1 : 0);
@@ -122,6 +122,8 @@ TEST(Conferencia, BothSidesAreTheReportsFigures)
         EXPECT_EQ(side("VIII-XII", &V::b), dec(xiiLine(xii.despesa, "21") - xiiLine(xii.despesa, "2113")));
         ASSERT_TRUE(f.viiiRealizada);
         EXPECT_EQ(*f.viiiRealizada, dec(yearmodel::grandTotal(yearmodel::anexoVIII(c.month, c.sel)).realizada));
+        EXPECT_EQ(side("XIII-XII", &V::b), dec(xiiLine(xii.receita, "243")));
+        EXPECT_EQ(side("XIV-XII", &V::b), dec(xiiLine(xii.despesa, "233")));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "monthly/anexo_iii.h"
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xii.h"
+#include "monthly/anexo_xiii.h"
+#include "session.h"
 #include "monthly/anexo_xviii.h"
 #include <QFontMetricsF>
 #include <QHash>
@@ -172,6 +174,8 @@ Figuras figuras(ReportContext &ctx)
         f.xiiTransfConcedidas = linhaXii(*l.despesa, QStringLiteral("2113"));
         f.xiiCaixa = linhaXii(*l.despesa, QStringLiteral("251101"));
         f.xiiDisponivel = linhaXii(*l.despesa, QStringLiteral("251"));
+        f.xiiDepositosRec = linhaXii(*l.receita, QStringLiteral("243"));
+        f.xiiDepositosDesp = linhaXii(*l.despesa, QStringLiteral("233"));
     }
     if (disponivel("TFrmAnexo_XVIII")) {
         // TOTAL GERAL adds the printed rows; the term states its own total.
@@ -214,6 +218,31 @@ Figuras figuras(ReportContext &ctx)
         }
         f.viiiRealizada = cents(liq);
         f.viiiALiquidar = cents(aLiq);
+    }
+    if (disponivel("TFrmAnexo_XIII") && disponivel("TFrmAnexo_XIV")) {
+        // The deposit accounts' amounts of a month's build, "Só Inscrição".
+        auto depositos = [&](const QString &id, int month, const QString &pipeline, const QString &campo) {
+            ReportContext c = ctx;
+            Session::setMonth(c, month, ctx.ANO);
+            c.options[anexo_xiii::kOption] = QStringLiteral("0");
+            const auto module = reports::Registry::create(id);
+            reports::ReportJob job(*module, c, QString());
+            module->build(c, job);
+            const Dataset *rows = job.reports().front()->data(pipeline);
+            Decimal sum(0, 4);
+            for (int r = 0; rows && r < rows->rowCount(); ++r)
+                if (rows->text(r, QStringLiteral("BALCO")).startsWith(QLatin1String("322")))
+                    sum += rows->decimal(r, campo).rescaled(4);
+            return sum;
+        };
+        // Anexo XII is cumulative; Anexo XIII's opening balances of 1 January
+        // have no financial counterpart, so its registrations are added up.
+        const int month = ctx.monthNumber().toInt();
+        Decimal inscritos(0, 4);
+        for (int m = 1; m <= month; ++m)
+            inscritos += depositos(QStringLiteral("TFrmAnexo_XIII"), m, QStringLiteral("cdsAnalitico"), QStringLiteral("INSCRICAO"));
+        f.xiiiDepositos = cents(inscritos);
+        f.xivDepositos = cents(depositos(QStringLiteral("TFrmAnexo_XIV"), month, QStringLiteral("qrAnalitico"), QStringLiteral("Atual")));
     }
     return f;
 }
@@ -308,10 +337,23 @@ Resultado conferir(ReportContext &ctx, const Figuras &f)
             });
     }
 
-    // Extra-budget lines against Anexos XIII and XIV: added once those
-    // reports are in the registry.
-    if (!disponivel("TFrmAnexo_XIII") || !disponivel("TFrmAnexo_XIV"))
+    const auto retencao = [] {
+        return provavel({}, QStringLiteral("retenção ou recolhimento lançado num só dos sistemas do diário (financeiro 243/233 ou "
+                                           "patrimonial 322), ou com entidade ou vínculo diferentes."));
+    };
+    if (f.xiiiDepositos && f.xiiReceita) {
+        add({QStringLiteral("XIII-XII"), QStringLiteral("Anexo XIII: depósitos inscritos até o mês = Anexo XII: Depósitos (receita)"),
+             QStringLiteral("As inscrições nas contas de depósitos (322) de janeiro ao mês e os depósitos (243) da receita extra-orçamentária."),
+             QStringLiteral("Inscrição jan. ao mês (Anexo XIII)"), QStringLiteral("Depósitos (Anexo XII, receita)"), *f.xiiiDepositos,
+             f.xiiDepositosRec, {}},
+            retencao);
+        add({QStringLiteral("XIV-XII"), QStringLiteral("Anexo XIV: depósitos baixados até o mês = Anexo XII: Depósitos (despesa)"),
+             QStringLiteral("O recolhido até o mês nas contas de depósitos (322) e os depósitos (233) da despesa extra-orçamentária."),
+             QStringLiteral("Mês Atual (Anexo XIV)"), QStringLiteral("Depósitos (Anexo XII, despesa)"), *f.xivDepositos, f.xiiDepositosDesp, {}},
+            retencao);
+    } else if (!disponivel("TFrmAnexo_XIII") || !disponivel("TFrmAnexo_XIV")) {
         res.omitidas << QStringLiteral("Anexos XIII e XIV");
+    }
     if (!disponivel("TFrmAnexo_XVIII"))
         res.omitidas << QStringLiteral("Anexos XVII e XVIII");
     if (!disponivel("TFDMT02"))

@@ -51,6 +51,11 @@ struct Figuras {
     // committed and not yet liquidated by then
     std::optional<Decimal> viiiRealizada;
     Decimal viiiALiquidar{0, 2};
+    // Deposits withheld (322): Anexo XIII's registrations from January to
+    // the month, Anexo XIV's paid over up to the month ("Só Inscrição"), and
+    // Anexo XII's " Depósitos" lines of both sides (243, 233)
+    std::optional<Decimal> xiiiDepositos, xivDepositos;
+    Decimal xiiDepositosRec{0, 2}, xiiDepositosDesp{0, 2};
 };
 
 Figuras figuras(ReportContext &ctx);
