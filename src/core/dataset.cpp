@@ -80,6 +80,16 @@ void Dataset::setValue(int row, int col, const QVariant &v)
 
 void Dataset::removeRow(int row) { m_rows.removeAt(row); }
 
+void Dataset::toCurrency(const QStringList &fields)
+{
+    for (const QString &f : fields) {
+        const int col = fieldIndex(f);
+        for (int row = 0; row < rowCount(); ++row)
+            if (!value(row, col).isNull())
+                setValue(row, col, QVariant::fromValue(values::toDecimal(value(row, col)).rescaled(4)));
+    }
+}
+
 void Dataset::sortBy(const QString &fieldList)
 {
     QList<int> cols;

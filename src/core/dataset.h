@@ -64,6 +64,9 @@ public:
     void setValue(int row, const QString &name, const QVariant &v) { setValue(row, fieldIndex(name), v); }
     void removeRow(int row);
     void clearRows() { m_rows.clear(); }
+    // Holds the fields' amounts as currency (fixed point, four decimal
+    // places), whatever type the database summed them in; nulls stay null.
+    void toCurrency(const QStringList &fields);
     void reserve(int rows) { m_rows.reserve(rows); }
 
     // Client-side order over fields given as "A;B" (as an index definition).

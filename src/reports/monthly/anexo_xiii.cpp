@@ -13,17 +13,6 @@ const Campos kCampos{QStringLiteral("cdsAnt"), QStringLiteral("cdsMov"), QString
                      QStringLiteral("BALCO"), QStringLiteral("TITCO"), QStringLiteral("CREDITO"), QStringLiteral("DEBITO"),
                      QStringLiteral("ANTERIOR"), QStringLiteral("INSCRICAO"), QStringLiteral("BAIXA"), QStringLiteral("ATUAL")};
 
-// Amounts as currency: four decimal places, whatever type the sum came in.
-void toCurrency(Dataset &ds, const QStringList &fields)
-{
-    for (const QString &f : fields) {
-        const int col = ds.fieldIndex(f);
-        for (int row = 0; row < ds.rowCount(); ++row)
-            if (!ds.value(row, col).isNull())
-                ds.setValue(row, col, QVariant::fromValue(values::toDecimal(ds.value(row, col)).rescaled(4)));
-    }
-}
-
 QString dataS(const ReportContext &ctx) { return sql::dateMDY(ctx.dtIni); }
 QString dataE(const ReportContext &ctx) { return sql::dateMDY(ctx.DtFim); }
 }
@@ -73,7 +62,7 @@ Dados abrir(ReportContext &ctx, const Campos &c, const QString &antStmt, const Q
 {
     Dados d;
     d.ant = std::make_shared<Dataset>(ctx.db->query(antStmt, {}, c.ant));
-    toCurrency(*d.ant, {c.credito, c.debito});
+    d.ant->toCurrency({c.credito, c.debito});
     d.ant->addCalculatedField(c.anterior, FieldType::Decimal, [c, m, anteriorDeDebitos](const Dataset &ds, int row) {
         const Decimal cre = ds.decimal(row, c.credito).rescaled(4), deb = ds.decimal(row, c.debito).rescaled(4);
         if (m == Modo::InscricaoEBaixa)
@@ -81,7 +70,7 @@ Dados abrir(ReportContext &ctx, const Campos &c, const QString &antStmt, const Q
         return QVariant::fromValue(anteriorDeDebitos ? deb : cre);
     });
     d.mov = std::make_shared<Dataset>(ctx.db->query(movStmt, {}, c.mov));
-    toCurrency(*d.mov, {c.inscricao, c.baixa});
+    d.mov->toCurrency({c.inscricao, c.baixa});
     d.analitico = std::make_shared<Dataset>(ctx.db->query(rowsStmt, {}, c.analitico));
     const QStringList key{c.balco, c.titco};
     d.analitico->addLookupField(c.anterior, FieldType::Decimal, key, d.ant.get(), key, c.anterior);

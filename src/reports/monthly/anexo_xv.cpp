@@ -33,16 +33,6 @@ QString montar(const ReportContext &ctx, const Opcoes &o, const QString &head, c
     const Pecas p = pecas(ctx, o);
     return head + p.W1 + p.W2 + p.N + p.C + date + tail;
 }
-
-void toCurrency(Dataset &ds, const QStringList &fields)
-{
-    for (const QString &f : fields) {
-        const int col = ds.fieldIndex(f);
-        for (int row = 0; row < ds.rowCount(); ++row)
-            if (!ds.value(row, col).isNull())
-                ds.setValue(row, col, QVariant::fromValue(values::toDecimal(ds.value(row, col)).rescaled(4)));
-    }
-}
 }
 
 Opcoes opcoes(const ReportContext &ctx)
@@ -143,11 +133,11 @@ Dados calcular(ReportContext &ctx, const Opcoes &o)
 {
     Dados d;
     d.anterior = std::make_shared<Dataset>(ctx.db->query(anteriorSql(ctx, o), {}, QStringLiteral("qrAnterior")));
-    toCurrency(*d.anterior, {QStringLiteral("APAGARANTERIOR")});
+    d.anterior->toCurrency({QStringLiteral("APAGARANTERIOR")});
     d.periodo = std::make_shared<Dataset>(ctx.db->query(periodoSql(ctx, o), {}, QStringLiteral("qrPeriodo")));
-    toCurrency(*d.periodo, {QStringLiteral("VADEM"), QStringLiteral("VAPAG")});
+    d.periodo->toCurrency({QStringLiteral("VADEM"), QStringLiteral("VAPAG")});
     d.saldo = std::make_shared<Dataset>(ctx.db->query(saldoSql(ctx, o), {}, QStringLiteral("qrsaldo")));
-    toCurrency(*d.saldo, {QStringLiteral("APAGAR")});
+    d.saldo->toCurrency({QStringLiteral("APAGAR")});
     const Dataset rows = ctx.db->query(analiticoSql(ctx, o), {}, QStringLiteral("qrAnalitico"));
 
     // The lookups on PKEMP through hashes: a year holds many commitments, and
