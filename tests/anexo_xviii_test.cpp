@@ -165,9 +165,12 @@ TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
 {
     // The treasury's cash is listed under bank "000", so the grand total
     // matches the closing cash and bank lines of Anexo XII.
-    // Months in which no account was opened after the first day; the
-    // journal's fund links are the entries', so only the entity selects here.
-    for (const bankdata::Selection &sel : {bankdata::Selection{}, bankdata::Selection{"1", "", ""}, bankdata::Selection{"3", "", ""}}) {
+    // Months in which no account was opened after the first day. Also under
+    // FUNDEB's fund link, which the free account (001/001) tops up when short:
+    // its money lines carry their own accounts' links. Other links are left
+    // out: some commitments are paid from an account of another link.
+    for (const bankdata::Selection &sel : {bankdata::Selection{}, bankdata::Selection{"1", "", ""}, bankdata::Selection{"3", "", ""},
+                                           bankdata::Selection{"", "002", "002"}, bankdata::Selection{"", "002", ""}}) {
         for (int month : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
             ReportContext ctx = bankdata::onFixture(month, sel);
             bool openedLater = false;
@@ -194,7 +197,8 @@ TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
                 if (closing && (balco == "251101" || balco == "251102" || balco == "251105"))
                     bancos += l.despesa->decimal(i, "Valor1") + l.despesa->decimal(i, "Valor2") + l.despesa->decimal(i, "Valor3");
             }
-            EXPECT_EQ(grand.rescaled(2).units(), bancos.rescaled(2).units()) << "month " << month << " entity " << sel.empresa.toStdString();
+            EXPECT_EQ(grand.rescaled(2).units(), bancos.rescaled(2).units()) << "month " << month << " entity " << sel.empresa.toStdString()
+                                                                  << " link " << sel.grupo.toStdString() << "/" << sel.codigo.toStdString();
         }
     }
 }

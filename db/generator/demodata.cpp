@@ -1336,8 +1336,15 @@ void Generator::liquidity()
         const QString main = m_mainAccount.value(a->emp);
         for (const auto &t : topUps) {
             const Account &m = account(main);
-            entry(t.first, 35, a->emp, m.vg, m.vc, QStringLiteral("Transferência para cobertura de saldo"),
-                  {{a->finBalco(), t.second, 0, a->conta}, {m.finBalco(), 0, t.second, main}});
+            const QString histo = QStringLiteral("Transferência para cobertura de saldo");
+            if (a->vg == m.vg && a->vc == m.vc) {
+                entry(t.first, 35, a->emp, m.vg, m.vc, histo, {{a->finBalco(), t.second, 0, a->conta}, {m.finBalco(), 0, t.second, main}});
+            } else {
+                // Each side under its own account's fund link, through the
+                // transfer accounts, so that each link's entries balance.
+                entry(t.first, 35, a->emp, m.vg, m.vc, histo, {{"211301", t.second, 0, {}}, {m.finBalco(), 0, t.second, main}});
+                entry(t.first, 35, a->emp, a->vg, a->vc, histo, {{a->finBalco(), t.second, 0, a->conta}, {"221301", 0, t.second, {}}});
+            }
         }
     }
     for (const Account *a : mains) {
