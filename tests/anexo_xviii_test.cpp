@@ -1,6 +1,7 @@
 // Anexos XVIII and XVII: statements, the detail and the term on the fixture,
 // and the cross-checks with Anexo XII.
 #include "bankdata.h"
+#include "yearmodel.h"
 #include "displayformat.h"
 #include "errors.h"
 #include "firebird.h"
@@ -14,22 +15,24 @@ QString analitico(const QString &e, const QString &s, const QString &f)
 {
     return "select bc.banco, bc.sigla, oc.conta, dc.recur, (sum(oc.credi)-sum(oc.debit)) Total from ordcai oc inner join descon dc "
            "on oc.conta = dc.conta inner join bancos bc on bc.banco = dc.banco where oc.dtlan <= '" +
-           e + "'  and dc.dtlan <= '" + s + "'  and ( ( dc.data_encerra >= '" + s + "'  and dc.data_encerra <= '" + e +
-           "'  ) or dc.data_encerra is null ) " + f + "group by bc.banco, bc.sigla, oc.conta, dc.recur";
+           e + "'  and dc.dtlan <= '" + s + "'  and ( dc.data_encerra >= '" + s + "' or dc.data_encerra is null ) " + f + "group by bc.banco, bc.sigla, oc.conta, dc.recur";
 }
 QString total(const QString &e, const QString &s, const QString &f)
 {
     return "select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = ordcai.conta where "
            "ordcai.dtlan <= '" +
-           e + "'  and dc.dtlan <= '" + s + "'  and ( ( dc.data_encerra >= '" + s + "'  and dc.data_encerra <= '" + e +
-           "'  ) or dc.data_encerra is null ) " + f;
+           e + "'  and dc.dtlan <= '" + s + "'  and ( dc.data_encerra >= '" + s + "' or dc.data_encerra is null ) " + f;
 }
 
-// Accounts of the detail, by the annex's own account conditions.
+// Accounts of the detail, by the annex's own account conditions; an account
+// without a cash-book line up to the month's end has no row.
 bool inDetail(const bankdata::Conta &c, const ReportContext &ctx, const bankdata::Selection &sel)
 {
-    return c.opened <= ctx.dtIni &&
-           (!c.closed.isValid() || (c.closed >= ctx.dtIni && c.closed <= ctx.DtFim)) && bankdata::selected(c, sel);
+    bool moved = false;
+    for (const demodata::CashRow &r : yearmodel::generator().cash())
+        moved |= r.conta == c.conta && r.date <= ctx.DtFim;
+    return moved && c.opened <= ctx.dtIni &&
+           (!c.closed.isValid() || c.closed >= ctx.dtIni) && bankdata::selected(c, sel);
 }
 
 QString money(qint64 cents) { return DisplayFormat::formatNumber(cents / 100.0, "#,0.00;-#,0.00"); }
@@ -117,7 +120,10 @@ TEST(AnexoXVIII, DetailAndTermOnFixture)
         int month;
         bankdata::Selection sel;
     } cases[] = {{3, {}}, {1, {}}, {5, {}}, {6, {}}, {7, {}}, {12, {}}, {3, {"3", "", ""}}, {5, {"1", "004", "002"}}};
+    // 67890-1, closed on 30/06, holds money from March: listed from March to June.
+    ASSERT_NE(bankdata::saldo("67890-1", bankdata::onFixture(3, {}).DtFim), 0);
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
         ReportContext ctx = bankdata::onFixture(c.month, c.sel);
         QMap<QString, qint64> perBank;
         QStringList contas;

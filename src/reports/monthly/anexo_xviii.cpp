@@ -16,6 +16,8 @@ const QString kDraft = QStringLiteral("Draft 10cpi");
 
 QString Module::filterText(const ReportContext &ctx) { return bank::filterText(ctx, QStringLiteral("dc")); }
 
+// Every account not closed before the month starts: one closed later still
+// holds its money during the month.
 QString Module::analiticoSql(const ReportContext &ctx)
 {
     const QString e = sql::dateMDY(ctx.DtFim), s = sql::dateMDY(ctx.dtIni);
@@ -23,8 +25,7 @@ QString Module::analiticoSql(const ReportContext &ctx)
                           "inner join descon dc on oc.conta = dc.conta inner join bancos bc on bc.banco = dc.banco "
                           "where oc.dtlan <= '") +
            e + QStringLiteral("' ") + QStringLiteral(" and dc.dtlan <= '") + s + QStringLiteral("' ") +
-           QStringLiteral(" and ( ( dc.data_encerra >= '") + s + QStringLiteral("' ") + QStringLiteral(" and dc.data_encerra <= '") + e +
-           QStringLiteral("' ") + QStringLiteral(" ) or dc.data_encerra is null ) ") + filterText(ctx) +
+           QStringLiteral(" and ( dc.data_encerra >= '") + s + QStringLiteral("' or dc.data_encerra is null ) ") + filterText(ctx) +
            QStringLiteral("group by bc.banco, bc.sigla, oc.conta, dc.recur");
 }
 
@@ -34,8 +35,7 @@ QString Module::totalSql(const ReportContext &ctx)
     return QStringLiteral("select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = "
                           "ordcai.conta where ordcai.dtlan <= '") +
            e + QStringLiteral("' ") + QStringLiteral(" and dc.dtlan <= '") + s + QStringLiteral("' ") +
-           QStringLiteral(" and ( ( dc.data_encerra >= '") + s + QStringLiteral("' ") + QStringLiteral(" and dc.data_encerra <= '") + e +
-           QStringLiteral("' ") + QStringLiteral(" ) or dc.data_encerra is null ) ") + filterText(ctx);
+           QStringLiteral(" and ( dc.data_encerra >= '") + s + QStringLiteral("' or dc.data_encerra is null ) ") + filterText(ctx);
 }
 
 QString Module::termoText(const ReportContext &ctx, double total)
