@@ -69,8 +69,9 @@ TEST(AnexoXVIII, TermSentenceAndDate)
         ", conforme discriminamos no ANEXO XVIII - Quadro de Detalhamento por Conta Bancária que integra o PRESENTE TERMO.");
     const QString head = QString::fromUtf8("         Em 31 de março de 2017, procedeu-se a apuração de saldo das operações registradas "
                                            "até a data, que acusa a existência de R$ ");
-    // A fresh window has no words for zero.
-    EXPECT_EQ(m.termoText(ctx, 0), head + "0,00 (  )" + tail);
+    // Zero in words as Demonstrativos II and IV word it.
+    EXPECT_EQ(m.termoText(ctx, 0), head + "0,00 (zero reais)" + tail);
+    EXPECT_EQ(m.termoText(ctx, 0.001), head + "0,00 (zero reais)" + tail);
     EXPECT_EQ(m.termoText(ctx, 1234.56),
               head + QString::fromUtf8("1.234,56 ( um mil, duzentos e trinta e quatro reais e cinquenta e seis centavos )") + tail);
     // Negative: the sign in figures, the absolute value in words.

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "firebird.h"
 #include "framework/headers.h"
+#include <cmath>
 
 namespace anexo_xviii {
 using namespace reports;
@@ -41,12 +42,15 @@ QString Module::totalSql(const ReportContext &ctx)
 QString Module::termoText(const ReportContext &ctx, double total)
 {
     valor_Ext.setValor(total >= 0 ? total : -total);
+    // The words component has none for zero: worded as the other terms do.
+    const QString extenso = std::abs(total) < 0.005 ? QStringLiteral("(zero ") + valor_Ext.moeda().realPlural + QStringLiteral(")")
+                                                    : QStringLiteral("( ") + valor_Ext.texto() + QStringLiteral(" )");
     const QDate &d = ctx.DtFim;
     return QStringLiteral("         Em ") + DisplayFormat::formatDate(d, QStringLiteral("dd")) + QStringLiteral(" de ") +
            DisplayFormat::formatDate(d, QStringLiteral("mmmm")) + QStringLiteral(" de ") + DisplayFormat::formatDate(d, QStringLiteral("yyyy")) +
            QStringLiteral(", procedeu-se a apuração de saldo das operações registradas até a data, que acusa a existência de R$ ") +
-           DisplayFormat::formatNumber(total, QStringLiteral(",0.00;-,0.00")) + QStringLiteral(" ( ") + valor_Ext.texto() +
-           QStringLiteral(" ), ") +
+           DisplayFormat::formatNumber(total, QStringLiteral(",0.00;-,0.00")) + QStringLiteral(" ") + extenso +
+           QStringLiteral(", ") +
            QStringLiteral("conforme discriminamos no ANEXO XVIII - Quadro de Detalhamento por Conta Bancária que integra o PRESENTE TERMO.");
 }
 
