@@ -1,8 +1,11 @@
 #include "catalogue.h"
+#include "config.h"
 #include "errors.h"
 #include "framework/reportmodule.h"
 #include "installation.h"
 #include "session.h"
+#include "shell/appexception.h"
+#include "shell/desktop.h"
 #include "shell/messages.h"
 #include "shell/principalcv.h"
 #include "windowregistry.h"
@@ -227,6 +230,24 @@ TEST(MainWindow, YearDecidesThePageAndBadYearIsAConversionError)
     TestInstallation none("2017");
     none.activate();
     EXPECT_THROW(TFrmPrincipalCV(), Session::StartupError);
+}
+
+// A valid database whose first query fails (no CADCLI): the handler's
+// structure box, and no main window, rather than an escaping exception.
+TEST(Startup, FailingFirstQueryGoesToTheErrorHandler)
+{
+    TestInstallation inst;
+    inst.createDatabase({"DROP TABLE CADCLI"});
+    Environment::setConfigFolderHook(installAppExceptionHandler);
+    inst.activate();
+    Recorder rec;
+    std::unique_ptr<TFrmPrincipalCV> w;
+    EXPECT_NO_THROW(w = Desktop::createMainWindow("USUARIO"));
+    EXPECT_EQ(w, nullptr);
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].caption, "ERRO DE ESTRUTURA");
+    EXPECT_TRUE(rec.boxes[0].text.startsWith(QString::fromUtf8("A Tabela \"CADCLI"))) << rec.boxes[0].text.toStdString();
+    Environment::setConfigFolderHook({});
 }
 
 TEST(MainWindow, StartsAndEndsCleanlyFromTheCommandLine)
