@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QProcess>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +209,30 @@ TEST(MainWindow, MonthCatalogueAndValidation)
     w.SPFECHARClick();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Deseja sair do Módulo TCE/CV?"));
+}
+
+// Esc asks the exit question wherever the focus is; No keeps the window.
+TEST(MainWindow, EscAsksBeforeExiting)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    rec.answer = QMessageBox::No;
+    TFrmPrincipalCV w("a", nullptr);
+    w.show();
+    QTreeWidget *mensais = w.list(Catalogue::List::Mensais);
+    for (QWidget *focus : {static_cast<QWidget *>(mensais), static_cast<QWidget *>(w.cboMes()), static_cast<QWidget *>(&w)}) {
+        rec.boxes.clear();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        ASSERT_EQ(rec.boxes.size(), 1) << focus->objectName().toStdString();
+        EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Deseja sair do Módulo TCE/CV?"));
+        EXPECT_EQ(rec.boxes[0].caption, QString::fromUtf8("Atenção"));
+        EXPECT_TRUE(w.isVisible());
+    }
+    rec.answer = QMessageBox::Yes;
+    QTest::keyClick(mensais, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST(MainWindow, YearDecidesThePageAndBadYearIsAConversionError)

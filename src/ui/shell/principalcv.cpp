@@ -624,9 +624,10 @@ void TFrmPrincipalCV::SPFECHARClick()
 
 void TFrmPrincipalCV::keyPressEvent(QKeyEvent *e)
 {
+    // Esc reaches here from any control that leaves it unused (the lists do):
+    // it asks, as the exit button does.
     if (e->key() == Qt::Key_Escape) {
-        m_closing = true;
-        close();
+        SPFECHARClick();
         return;
     }
     QMainWindow::keyPressEvent(e);
