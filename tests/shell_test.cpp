@@ -235,6 +235,34 @@ TEST(MainWindow, EscAsksBeforeExiting)
     EXPECT_FALSE(w.isVisible());
 }
 
+// A click below the last monthly entry: the validation message without a
+// month, nothing with one.
+TEST(MainWindow, EmptyAreaOfTheMonthlyList)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w("a", nullptr);
+    w.resize(900, 1400);
+    w.show();
+    QTreeWidget *mensais = w.list(Catalogue::List::Mensais);
+    const QRect last = mensais->visualItemRect(mensais->topLevelItem(mensais->topLevelItemCount() - 1));
+    const QPoint empty(last.center().x(), last.bottom() + 10);
+    ASSERT_LT(empty.y(), mensais->viewport()->height());
+    ASSERT_EQ(mensais->itemAt(empty), nullptr);
+    QTest::mouseClick(mensais->viewport(), Qt::LeftButton, {}, empty);
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].caption, QString::fromUtf8("Validação"));
+    EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Informe o Mês de Referência antes de Gerar os Relatórios"));
+
+    rec.boxes.clear();
+    w.cboMes()->setCurrentIndex(2);
+    w.cboMesChange();
+    QTest::mouseClick(mensais->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(rec.boxes.isEmpty());
+}
+
 TEST(MainWindow, YearDecidesThePageAndBadYearIsAConversionError)
 {
     TestInstallation old("2004");
