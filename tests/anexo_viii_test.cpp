@@ -187,9 +187,9 @@ TEST(AnexoVIIIFigures, RowsGroupTotalsAndSummary)
     }
 }
 
-// The special credit's reduction raises its Extraorçamentário: the model's
-// December record of credit type ES (dotação 0) has a negative change.
-TEST(AnexoVIIIFigures, SpecialCreditReductionCountsAsItsAbsoluteValue)
+// A reduction lowers the special credit: the model's December record of
+// credit type ES (dotação 0) has an opening and a negative change.
+TEST(AnexoVIIIFigures, SpecialCreditReductionLowersTheCredit)
 {
     const demodata::Generator &g = yearmodel::generator();
     int special = 0;
@@ -211,7 +211,8 @@ TEST(AnexoVIIIFigures, SpecialCreditReductionCountsAsItsAbsoluteValue)
     const int row = ds->locate({"FICHA"}, {special});
     ASSERT_GE(row, 0);
     EXPECT_EQ(ds->decimal(row, "Orcamentario"), yearmodel::dec(0));
-    EXPECT_EQ(ds->decimal(row, "Extraorcamentario"), yearmodel::dec(plus - minus));
+    EXPECT_EQ(ds->decimal(row, "Extraorcamentario"), yearmodel::dec(plus + minus));
+    EXPECT_LT(plus + minus, plus);
 }
 
 TEST(AnexoVIIIFigures, GroupHeadersAndTitle)

@@ -1,6 +1,7 @@
 // Anexos XVIII and XVII: statements, the detail and the term on the fixture,
 // and the cross-checks with Anexo XII.
 #include "bankdata.h"
+#include "yearmodel.h"
 #include "displayformat.h"
 #include "errors.h"
 #include "firebird.h"
@@ -14,22 +15,24 @@ QString analitico(const QString &e, const QString &s, const QString &f)
 {
     return "select bc.banco, bc.sigla, oc.conta, dc.recur, (sum(oc.credi)-sum(oc.debit)) Total from ordcai oc inner join descon dc "
            "on oc.conta = dc.conta inner join bancos bc on bc.banco = dc.banco where oc.dtlan <= '" +
-           e + "'  and dc.dtlan <= '" + s + "'  and ( ( dc.data_encerra >= '" + s + "'  and dc.data_encerra <= '" + e +
-           "'  ) or dc.data_encerra is null ) " + f + "group by bc.banco, bc.sigla, oc.conta, dc.recur";
+           e + "'  and dc.dtlan <= '" + s + "'  and ( dc.data_encerra >= '" + s + "' or dc.data_encerra is null ) " + f + "group by bc.banco, bc.sigla, oc.conta, dc.recur";
 }
 QString total(const QString &e, const QString &s, const QString &f)
 {
     return "select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = ordcai.conta where "
            "ordcai.dtlan <= '" +
-           e + "'  and dc.dtlan <= '" + s + "'  and ( ( dc.data_encerra >= '" + s + "'  and dc.data_encerra <= '" + e +
-           "'  ) or dc.data_encerra is null ) " + f;
+           e + "'  and dc.dtlan <= '" + s + "'  and ( dc.data_encerra >= '" + s + "' or dc.data_encerra is null ) " + f;
 }
 
-// Accounts of the detail, by the annex's own account conditions.
+// Accounts of the detail, by the annex's own account conditions; an account
+// without a cash-book line up to the month's end has no row.
 bool inDetail(const bankdata::Conta &c, const ReportContext &ctx, const bankdata::Selection &sel)
 {
-    return c.opened <= ctx.dtIni &&
-           (!c.closed.isValid() || (c.closed >= ctx.dtIni && c.closed <= ctx.DtFim)) && bankdata::selected(c, sel);
+    bool moved = false;
+    for (const demodata::CashRow &r : yearmodel::generator().cash())
+        moved |= r.conta == c.conta && r.date <= ctx.DtFim;
+    return moved && c.opened <= ctx.dtIni &&
+           (!c.closed.isValid() || c.closed >= ctx.dtIni) && bankdata::selected(c, sel);
 }
 
 QString money(qint64 cents) { return DisplayFormat::formatNumber(cents / 100.0, "#,0.00;-#,0.00"); }
@@ -66,8 +69,9 @@ TEST(AnexoXVIII, TermSentenceAndDate)
         ", conforme discriminamos no ANEXO XVIII - Quadro de Detalhamento por Conta Bancária que integra o PRESENTE TERMO.");
     const QString head = QString::fromUtf8("         Em 31 de março de 2017, procedeu-se a apuração de saldo das operações registradas "
                                            "até a data, que acusa a existência de R$ ");
-    // A fresh window has no words for zero.
-    EXPECT_EQ(m.termoText(ctx, 0), head + "0,00 (  )" + tail);
+    // Zero in words as Demonstrativos II and IV word it.
+    EXPECT_EQ(m.termoText(ctx, 0), head + "0,00 (zero reais)" + tail);
+    EXPECT_EQ(m.termoText(ctx, 0.001), head + "0,00 (zero reais)" + tail);
     EXPECT_EQ(m.termoText(ctx, 1234.56),
               head + QString::fromUtf8("1.234,56 ( um mil, duzentos e trinta e quatro reais e cinquenta e seis centavos )") + tail);
     // Negative: the sign in figures, the absolute value in words.
@@ -117,7 +121,10 @@ TEST(AnexoXVIII, DetailAndTermOnFixture)
         int month;
         bankdata::Selection sel;
     } cases[] = {{3, {}}, {1, {}}, {5, {}}, {6, {}}, {7, {}}, {12, {}}, {3, {"3", "", ""}}, {5, {"1", "004", "002"}}};
+    // 67890-1, closed on 30/06, holds money from March: listed from March to June.
+    ASSERT_NE(bankdata::saldo("67890-1", bankdata::onFixture(3, {}).DtFim), 0);
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
         ReportContext ctx = bankdata::onFixture(c.month, c.sel);
         QMap<QString, qint64> perBank;
         QStringList contas;
@@ -165,9 +172,12 @@ TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
 {
     // The treasury's cash is listed under bank "000", so the grand total
     // matches the closing cash and bank lines of Anexo XII.
-    // Months in which no account was opened after the first day; the
-    // journal's fund links are the entries', so only the entity selects here.
-    for (const bankdata::Selection &sel : {bankdata::Selection{}, bankdata::Selection{"1", "", ""}, bankdata::Selection{"3", "", ""}}) {
+    // Months in which no account was opened after the first day. Also under
+    // FUNDEB's fund link, which the free account (001/001) tops up when short:
+    // its money lines carry their own accounts' links. Other links are left
+    // out: some commitments are paid from an account of another link.
+    for (const bankdata::Selection &sel : {bankdata::Selection{}, bankdata::Selection{"1", "", ""}, bankdata::Selection{"3", "", ""},
+                                           bankdata::Selection{"", "002", "002"}, bankdata::Selection{"", "002", ""}}) {
         for (int month : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
             ReportContext ctx = bankdata::onFixture(month, sel);
             bool openedLater = false;
@@ -194,7 +204,8 @@ TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
                 if (closing && (balco == "251101" || balco == "251102" || balco == "251105"))
                     bancos += l.despesa->decimal(i, "Valor1") + l.despesa->decimal(i, "Valor2") + l.despesa->decimal(i, "Valor3");
             }
-            EXPECT_EQ(grand.rescaled(2).units(), bancos.rescaled(2).units()) << "month " << month << " entity " << sel.empresa.toStdString();
+            EXPECT_EQ(grand.rescaled(2).units(), bancos.rescaled(2).units()) << "month " << month << " entity " << sel.empresa.toStdString()
+                                                                  << " link " << sel.grupo.toStdString() << "/" << sel.codigo.toStdString();
         }
     }
 }

@@ -67,8 +67,8 @@ QString trace(int month, const Selection &s)
 // Every check agrees on the demo data, whatever the month and selection. By
 // fund link, Anexo XVIII against Anexo XII's "Disponível" is left out: the
 // demo journal gives money lines the fund link of their entry (db/CHART.md),
-// and a transfer of the health fund's account carries 001/001 while the
-// account is 003/001, so the two sides split it differently by definition.
+// and the health fund pays commitments of 001/001 from its account 003/001,
+// so the two sides split them differently by definition.
 TEST(Conferencia, EveryCheckAgreesOnTheDemoYear)
 {
     for (int month = 1; month <= 12; ++month) {

@@ -17,8 +17,8 @@ namespace {
 QString money(qint64 cents) { return DisplayFormat::formatNumber(cents / 100.0, "#,0.00"); }
 
 // The accounts paragraph worked out from the generator's cash book: banks
-// in name order, each bank's accounts with a positive balance.
-QString expectedContas(const QDate &d)
+// in name order, each selected bank account with a positive balance.
+QString expectedContas(const QDate &d, const bankdata::Selection &sel = {})
 {
     const std::pair<const char *, const char *> banks[] = {
         {"237", "BANCO BRADESCO S.A."}, {"001", "BANCO DO BRASIL S.A."}, {"104", "CAIXA ECONÔMICA FEDERAL"}};
@@ -27,7 +27,7 @@ QString expectedContas(const QDate &d)
     for (const auto &[code, name] : banks) {
         QStringList contas;
         for (const bankdata::Conta &c : bankdata::contas())
-            if (c.banco == code && bankdata::saldo(c.conta, d) > 0)
+            if (c.banco == code && bankdata::selected(c, sel) && bankdata::saldo(c.conta, d) > 0)
                 contas << c.conta;
         contas.sort();
         for (int i = 0; i < contas.size(); ++i) {
@@ -64,14 +64,16 @@ TEST(Dmt04, Statements)
     for (const Case &c : cases) {
         const ReportContext ctx = bankdata::offline(12, c.sel);
         EXPECT_EQ(dmt04::Module::mainSql(ctx), head + c.filter + tail);
-        // The banks and their accounts never take the selections.
+        // The banks and their accounts take the same selections as the total.
+        QString f = c.filter;
+        f.replace("DESCON.", "B.");
         EXPECT_EQ(dmt04::Module::banksSql(ctx),
                   "SELECT DISTINCT C.NOME, B.BANCO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA INNER JOIN BANCOS C ON "
-                  "C.BANCO = B.BANCO WHERE A.DTLAN <= '12/31/2017' AND B.BALCO NOT LIKE '3111%' ORDER BY C.NOME");
+                  "C.BANCO = B.BANCO WHERE A.DTLAN <= '12/31/2017' AND B.BALCO NOT LIKE '3111%' " + f + "ORDER BY C.NOME");
         EXPECT_EQ(dmt04::Module::accountsSql(ctx, "001"),
                   "SELECT C.BANCO, A.CONTA, SUM((A.CREDI - A.DEBIT)) AS SALDO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = "
                   "A.CONTA INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '12/31/2017' AND B.BALCO NOT LIKE '3111%' "
-                  "AND B.BANCO = '001' GROUP BY C.BANCO, A.CONTA HAVING SUM((A.CREDI - A.DEBIT)) > 0 ORDER BY C.BANCO");
+                  "AND B.BANCO = '001' " + f + "GROUP BY C.BANCO, A.CONTA HAVING SUM((A.CREDI - A.DEBIT)) > 0 ORDER BY C.BANCO");
     }
 }
 
@@ -127,14 +129,20 @@ TEST(Dmt04, FilledWorkingCopy)
     for (const bankdata::Conta &c : bankdata::contas())
         if (c.emp == 1 && !c.balco.startsWith("3111"))
             total += bankdata::saldo(c.conta, ctx.DtFim);
-    const QString saldo = QString::number(total / 100) + "," + QStringLiteral("%1").arg(total % 100, 2, 10, QChar('0'));
+    const QString saldo = money(total);
     EXPECT_TRUE(text.contains("R$ " + saldo + " (" + valorPorExtenso(total / 100.0) + ")")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("PREFEITURA MUNICIPAL DE SANTA LUZIA")));
     EXPECT_TRUE(text.contains("Santa Luzia do Alvarim, 31 de dezembro de 2017."));
     EXPECT_TRUE(text.contains(QString::fromUtf8("PAULO ROBERTO ALVES")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("ANTÔNIO PEREIRA LIMA")));
-    const QString contas = expectedContas(ctx.DtFim).trimmed();
-    EXPECT_TRUE(text.contains(contas.left(contas.indexOf('\n')))) << text.toStdString();
+    // Entity 1's accounts only, which add up to the stated balance.
+    const QString contas = expectedContas(ctx.DtFim, {"1", "", ""}).trimmed();
+    for (const QString &paragraph : contas.split("\n\n"))
+        EXPECT_TRUE(text.contains(paragraph.trimmed())) << paragraph.toStdString();
+    for (const bankdata::Conta &c : bankdata::contas())
+        if (c.emp != 1) {
+            EXPECT_FALSE(text.contains(c.conta)) << c.conta.toStdString();
+        }
     EXPECT_FALSE(text.contains('<'));
 
     // The printed page: header and the term.

@@ -1,8 +1,11 @@
 #include "catalogue.h"
+#include "config.h"
 #include "errors.h"
 #include "framework/reportmodule.h"
 #include "installation.h"
 #include "session.h"
+#include "shell/appexception.h"
+#include "shell/desktop.h"
 #include "shell/messages.h"
 #include "shell/principalcv.h"
 #include "windowregistry.h"
@@ -10,6 +13,7 @@
 #include <QDialog>
 #include <QProcess>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,6 +211,58 @@ TEST(MainWindow, MonthCatalogueAndValidation)
     EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Deseja sair do Módulo TCE/CV?"));
 }
 
+// Esc asks the exit question wherever the focus is; No keeps the window.
+TEST(MainWindow, EscAsksBeforeExiting)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    rec.answer = QMessageBox::No;
+    TFrmPrincipalCV w("a", nullptr);
+    w.show();
+    QTreeWidget *mensais = w.list(Catalogue::List::Mensais);
+    for (QWidget *focus : {static_cast<QWidget *>(mensais), static_cast<QWidget *>(w.cboMes()), static_cast<QWidget *>(&w)}) {
+        rec.boxes.clear();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        ASSERT_EQ(rec.boxes.size(), 1) << focus->objectName().toStdString();
+        EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Deseja sair do Módulo TCE/CV?"));
+        EXPECT_EQ(rec.boxes[0].caption, QString::fromUtf8("Atenção"));
+        EXPECT_TRUE(w.isVisible());
+    }
+    rec.answer = QMessageBox::Yes;
+    QTest::keyClick(mensais, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// A click below the last monthly entry: the validation message without a
+// month, nothing with one.
+TEST(MainWindow, EmptyAreaOfTheMonthlyList)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w("a", nullptr);
+    w.resize(900, 1400);
+    w.show();
+    QTreeWidget *mensais = w.list(Catalogue::List::Mensais);
+    const QRect last = mensais->visualItemRect(mensais->topLevelItem(mensais->topLevelItemCount() - 1));
+    const QPoint empty(last.center().x(), last.bottom() + 10);
+    ASSERT_LT(empty.y(), mensais->viewport()->height());
+    ASSERT_EQ(mensais->itemAt(empty), nullptr);
+    QTest::mouseClick(mensais->viewport(), Qt::LeftButton, {}, empty);
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].caption, QString::fromUtf8("Validação"));
+    EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Informe o Mês de Referência antes de Gerar os Relatórios"));
+
+    rec.boxes.clear();
+    w.cboMes()->setCurrentIndex(2);
+    w.cboMesChange();
+    QTest::mouseClick(mensais->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(rec.boxes.isEmpty());
+}
+
 TEST(MainWindow, YearDecidesThePageAndBadYearIsAConversionError)
 {
     TestInstallation old("2004");
@@ -227,6 +283,24 @@ TEST(MainWindow, YearDecidesThePageAndBadYearIsAConversionError)
     TestInstallation none("2017");
     none.activate();
     EXPECT_THROW(TFrmPrincipalCV(), Session::StartupError);
+}
+
+// A valid database whose first query fails (no CADCLI): the handler's
+// structure box, and no main window, rather than an escaping exception.
+TEST(Startup, FailingFirstQueryGoesToTheErrorHandler)
+{
+    TestInstallation inst;
+    inst.createDatabase({"DROP TABLE CADCLI"});
+    Environment::setConfigFolderHook(installAppExceptionHandler);
+    inst.activate();
+    Recorder rec;
+    std::unique_ptr<TFrmPrincipalCV> w;
+    EXPECT_NO_THROW(w = Desktop::createMainWindow("USUARIO"));
+    EXPECT_EQ(w, nullptr);
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].caption, "ERRO DE ESTRUTURA");
+    EXPECT_TRUE(rec.boxes[0].text.startsWith(QString::fromUtf8("A Tabela \"CADCLI"))) << rec.boxes[0].text.toStdString();
+    Environment::setConfigFolderHook({});
 }
 
 TEST(MainWindow, StartsAndEndsCleanlyFromTheCommandLine)

@@ -558,7 +558,7 @@ void Generator::banks()
     acct("34567-8", "001", "1234-5", "FUNDEB", "311501", 1, "002", "002", old, QDate(), 180000);
     // Opened on the first of May for the paving agreement.
     acct("45678-9", "104", "0456-1", "CONV.PAVIMENT.", "311502", 1, "004", "002", QDate(m_year, 5, 1), QDate(), 0);
-    // Used once in June and closed at the end of that month.
+    // Holds money from March to June and is closed at the end of June.
     acct("67890-1", "237", "3210-9", "CONTA ANTIGA", "311202", 1, "001", "001", old, QDate(m_year, 6, 30), 0);
     acct("CX-CAM", "000", "", "TESOURARIA", "311102", 2, "001", "001", old, QDate(), 800);
     acct("11111-1", "001", "1234-5", "CÂMARA MOV.", "311203", 2, "001", "001", old, QDate(), 60000);
@@ -1290,7 +1290,7 @@ void Generator::transfers()
     for (int m : {3, 6, 9})
         move(QDate(m_year, m, 22), 35, "12345-6", "56789-0", 300000LL * 100 * m_scale, QStringLiteral("Aplicação financeira"));
     move(QDate(m_year, 11, 6), 35, "56789-0", "12345-6", 600000LL * 100 * m_scale, QStringLiteral("Resgate de aplicação financeira"));
-    move(QDate(m_year, 6, 10), 35, "12345-6", "67890-1", 50000LL * 100 * m_scale, QStringLiteral("Transferência para conta antiga"));
+    move(QDate(m_year, 3, 10), 35, "12345-6", "67890-1", 50000LL * 100 * m_scale, QStringLiteral("Transferência para conta antiga"));
     move(QDate(m_year, 6, 20), 35, "67890-1", "12345-6", 50000LL * 100 * m_scale, QStringLiteral("Retorno do saldo - encerramento da conta"));
     // Collections gathered in the collection account move to the current account monthly.
     for (int m = 1; m <= 12; ++m) {
@@ -1336,8 +1336,15 @@ void Generator::liquidity()
         const QString main = m_mainAccount.value(a->emp);
         for (const auto &t : topUps) {
             const Account &m = account(main);
-            entry(t.first, 35, a->emp, m.vg, m.vc, QStringLiteral("Transferência para cobertura de saldo"),
-                  {{a->finBalco(), t.second, 0, a->conta}, {m.finBalco(), 0, t.second, main}});
+            const QString histo = QStringLiteral("Transferência para cobertura de saldo");
+            if (a->vg == m.vg && a->vc == m.vc) {
+                entry(t.first, 35, a->emp, m.vg, m.vc, histo, {{a->finBalco(), t.second, 0, a->conta}, {m.finBalco(), 0, t.second, main}});
+            } else {
+                // Each side under its own account's fund link, through the
+                // transfer accounts, so that each link's entries balance.
+                entry(t.first, 35, a->emp, m.vg, m.vc, histo, {{"211301", t.second, 0, {}}, {m.finBalco(), 0, t.second, main}});
+                entry(t.first, 35, a->emp, a->vg, a->vc, histo, {{a->finBalco(), t.second, 0, a->conta}, {"221301", 0, t.second, {}}});
+            }
         }
     }
     for (const Account *a : mains) {

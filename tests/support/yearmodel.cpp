@@ -207,7 +207,7 @@ std::vector<AllocationRow> anexoVIII(int month, const Selection &s)
             r.a.orcamentario = f.dotac + mais.value(f.ficha) + menos.value(f.ficha);
         } else {
             r.a.orcamentario = f.dotac;
-            r.a.extraorcamentario = mais.value(f.ficha) - menos.value(f.ficha);
+            r.a.extraorcamentario = mais.value(f.ficha) + menos.value(f.ficha); // reductions are negative
         }
         r.a.total = r.a.orcamentario + r.a.extraorcamentario;
         r.a.realizada = realizada.value(f.ficha);

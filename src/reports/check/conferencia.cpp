@@ -292,9 +292,9 @@ Resultado conferir(ReportContext &ctx, const Figuras &f)
     }
 
     // The journal's money lines carry the fund link of their entry, a bank
-    // account its own: money that moves between fund links (transfers
-    // between accounts, payments of one link from another's account) falls
-    // under different links on the two sides, so they cannot agree by fund link.
+    // account its own: a payment of one link from another link's account
+    // falls under different links on the two sides, so they cannot agree by
+    // fund link.
     const bool porVinculo = !ctx.VinGrupoSel.trimmed().isEmpty() || !ctx.VinCodigoSel.trimmed().isEmpty();
     if (f.xviiiTotalGeral && f.xiiReceita && porVinculo) {
         res.observacoes << QStringLiteral("Anexo XVIII x Anexo XII (Disponível) não se confere por vínculo: o diário registra o "

@@ -49,11 +49,14 @@ QString Module::mainSql(const ReportContext &ctx)
            bank::dateLiteral(ctx.DtFim) + QStringLiteral("'");
 }
 
+// The banks and accounts take the selections of the total, so that the
+// list adds up to the balance it follows.
 QString Module::banksSql(const ReportContext &ctx)
 {
     return QStringLiteral("SELECT DISTINCT C.NOME, B.BANCO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
                           "INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '") +
-           bank::dateLiteral(ctx.DtFim) + QStringLiteral("' AND B.BALCO NOT LIKE '3111%' ") + QStringLiteral("ORDER BY C.NOME");
+           bank::dateLiteral(ctx.DtFim) + QStringLiteral("' AND B.BALCO NOT LIKE '3111%' ") + bank::filterText(ctx, QStringLiteral("B")) +
+           QStringLiteral("ORDER BY C.NOME");
 }
 
 QString Module::accountsSql(const ReportContext &ctx, const QString &banco)
@@ -61,7 +64,7 @@ QString Module::accountsSql(const ReportContext &ctx, const QString &banco)
     return QStringLiteral("SELECT C.BANCO, A.CONTA, SUM((A.CREDI - A.DEBIT)) AS SALDO FROM ORDCAI A INNER JOIN DESCON B "
                           "ON B.CONTA = A.CONTA INNER JOIN BANCOS C ON C.BANCO = B.BANCO WHERE A.DTLAN <= '") +
            bank::dateLiteral(ctx.DtFim) + QStringLiteral("' ") + QStringLiteral("AND B.BALCO NOT LIKE '3111%' ") +
-           QStringLiteral("AND B.BANCO = '") + sql::quote(banco) + QStringLiteral("' ") +
+           QStringLiteral("AND B.BANCO = '") + sql::quote(banco) + QStringLiteral("' ") + bank::filterText(ctx, QStringLiteral("B")) +
            QStringLiteral("GROUP BY C.BANCO, A.CONTA ") + QStringLiteral("HAVING SUM((A.CREDI - A.DEBIT)) > 0 ") +
            QStringLiteral("ORDER BY C.BANCO");
 }
@@ -117,11 +120,10 @@ Module::Values Module::loadValues(ReportContext &ctx)
     v.NOME = cdsDados.text(0, QStringLiteral("NOME"));
     v.SEC1 = cdsDados.text(0, QStringLiteral("SEC1"));
     v.TESO = cdsDados.text(0, QStringLiteral("TESO"));
-    // The column's own text, with the decimal comma.
-    const QVariant s = cdsDados.value(0, QStringLiteral("SALDO"));
-    const Decimal saldo = values::toDecimal(s);
-    v.SALDO = s.isNull() ? QStringLiteral("0,00") : saldo.toString().replace(u'.', u',');
+    // Currency, as every other amount of the term.
+    const Decimal saldo = values::toDecimal(cdsDados.value(0, QStringLiteral("SALDO")));
     v.saldo = saldo.toDouble();
+    v.SALDO = DisplayFormat::formatNumber(Arredonda(v.saldo, 2), QStringLiteral("#,0.00;-#,0.00"));
     v.EXTENSO = extensoText(v.saldo);
     v.SALDOS_CONTAS = CARREGASALDOCONTAS(ctx);
     return v;

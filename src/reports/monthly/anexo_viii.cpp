@@ -131,9 +131,9 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     analitico->addCalculatedField(QStringLiteral("Orcamentario"), FieldType::Decimal, [dec](const Dataset &ds, int row) {
         return QVariant::fromValue(dec(ds, row, "OrcaMais") + dec(ds, row, "OrcaMenos") + dec(ds, row, "DOTAC"));
     });
-    // A subtraction, where the ordinary column adds its (negative) reductions.
+    // Reductions are stored negative: added, as in the ordinary column.
     analitico->addCalculatedField(QStringLiteral("Extraorcamentario"), FieldType::Decimal, [dec](const Dataset &ds, int row) {
-        return QVariant::fromValue(dec(ds, row, "ExtraMais") - dec(ds, row, "ExtraMenos"));
+        return QVariant::fromValue(dec(ds, row, "ExtraMais") + dec(ds, row, "ExtraMenos"));
     });
     analitico->addCalculatedField(QStringLiteral("Total"), FieldType::Decimal, [dec](const Dataset &ds, int row) {
         return QVariant::fromValue(dec(ds, row, "Orcamentario") + dec(ds, row, "Extraorcamentario"));

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "firebird.h"
 #include "framework/headers.h"
+#include <cmath>
 
 namespace anexo_xviii {
 using namespace reports;
@@ -16,6 +17,8 @@ const QString kDraft = QStringLiteral("Draft 10cpi");
 
 QString Module::filterText(const ReportContext &ctx) { return bank::filterText(ctx, QStringLiteral("dc")); }
 
+// Every account not closed before the month starts: one closed later still
+// holds its money during the month.
 QString Module::analiticoSql(const ReportContext &ctx)
 {
     const QString e = sql::dateMDY(ctx.DtFim), s = sql::dateMDY(ctx.dtIni);
@@ -23,8 +26,7 @@ QString Module::analiticoSql(const ReportContext &ctx)
                           "inner join descon dc on oc.conta = dc.conta inner join bancos bc on bc.banco = dc.banco "
                           "where oc.dtlan <= '") +
            e + QStringLiteral("' ") + QStringLiteral(" and dc.dtlan <= '") + s + QStringLiteral("' ") +
-           QStringLiteral(" and ( ( dc.data_encerra >= '") + s + QStringLiteral("' ") + QStringLiteral(" and dc.data_encerra <= '") + e +
-           QStringLiteral("' ") + QStringLiteral(" ) or dc.data_encerra is null ) ") + filterText(ctx) +
+           QStringLiteral(" and ( dc.data_encerra >= '") + s + QStringLiteral("' or dc.data_encerra is null ) ") + filterText(ctx) +
            QStringLiteral("group by bc.banco, bc.sigla, oc.conta, dc.recur");
 }
 
@@ -34,19 +36,21 @@ QString Module::totalSql(const ReportContext &ctx)
     return QStringLiteral("select (sum(ordcai.credi)-sum(ordcai.debit)) Total from ordcai inner join descon dc on dc.conta = "
                           "ordcai.conta where ordcai.dtlan <= '") +
            e + QStringLiteral("' ") + QStringLiteral(" and dc.dtlan <= '") + s + QStringLiteral("' ") +
-           QStringLiteral(" and ( ( dc.data_encerra >= '") + s + QStringLiteral("' ") + QStringLiteral(" and dc.data_encerra <= '") + e +
-           QStringLiteral("' ") + QStringLiteral(" ) or dc.data_encerra is null ) ") + filterText(ctx);
+           QStringLiteral(" and ( dc.data_encerra >= '") + s + QStringLiteral("' or dc.data_encerra is null ) ") + filterText(ctx);
 }
 
 QString Module::termoText(const ReportContext &ctx, double total)
 {
     valor_Ext.setValor(total >= 0 ? total : -total);
+    // The words component has none for zero: worded as the other terms do.
+    const QString extenso = std::abs(total) < 0.005 ? QStringLiteral("(zero ") + valor_Ext.moeda().realPlural + QStringLiteral(")")
+                                                    : QStringLiteral("( ") + valor_Ext.texto() + QStringLiteral(" )");
     const QDate &d = ctx.DtFim;
     return QStringLiteral("         Em ") + DisplayFormat::formatDate(d, QStringLiteral("dd")) + QStringLiteral(" de ") +
            DisplayFormat::formatDate(d, QStringLiteral("mmmm")) + QStringLiteral(" de ") + DisplayFormat::formatDate(d, QStringLiteral("yyyy")) +
            QStringLiteral(", procedeu-se a apuração de saldo das operações registradas até a data, que acusa a existência de R$ ") +
-           DisplayFormat::formatNumber(total, QStringLiteral(",0.00;-,0.00")) + QStringLiteral(" ( ") + valor_Ext.texto() +
-           QStringLiteral(" ), ") +
+           DisplayFormat::formatNumber(total, QStringLiteral(",0.00;-,0.00")) + QStringLiteral(" ") + extenso +
+           QStringLiteral(", ") +
            QStringLiteral("conforme discriminamos no ANEXO XVIII - Quadro de Detalhamento por Conta Bancária que integra o PRESENTE TERMO.");
 }
 

@@ -7,8 +7,29 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTimer>
+#include <optional>
 
 namespace Desktop {
+std::unique_ptr<TFrmPrincipalCV> createMainWindow(const QString &user)
+{
+    std::unique_ptr<TFrmPrincipalCV> main;
+    std::optional<Session::StartupError> startup;
+    // Any other error (a table missing from a valid database) goes to the
+    // error handler like every error of the run, not out of main().
+    runGuarded(nullptr, [&] {
+        try {
+            main = std::make_unique<TFrmPrincipalCV>(user);
+        } catch (const Session::StartupError &e) {
+            startup = e;
+        }
+    });
+    if (startup) {
+        Messages::error(nullptr, startup->message, startup->caption);
+        return nullptr;
+    }
+    return main;
+}
+
 int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
 {
     TcecvApplication app(argc, argv);
@@ -17,13 +38,9 @@ int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
     Environment::setConfigFolderHook(installAppExceptionHandler);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     Environment::setIniFile(iniFile);
-    std::unique_ptr<TFrmPrincipalCV> main;
-    try {
-        main = std::make_unique<TFrmPrincipalCV>(args.value(2));
-    } catch (const Session::StartupError &e) {
-        Messages::error(nullptr, e.message, e.caption);
+    std::unique_ptr<TFrmPrincipalCV> main = createMainWindow(args.value(2));
+    if (!main)
         return 1;
-    }
     main->show();
     // Start-up measurement: leave as soon as the main window is on screen.
     if (qEnvironmentVariableIsSet("TCECV_QUIT_WHEN_SHOWN"))

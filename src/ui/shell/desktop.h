@@ -1,8 +1,16 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TFrmPrincipalCV;
 
 namespace Desktop {
+// Creates the main window. When the database cannot be used, shows the
+// start-up box, or the error handler's box for a failing first query, and
+// returns null: the program then ends.
+std::unique_ptr<TFrmPrincipalCV> createMainWindow(const QString &user);
+
 // Starts the desktop program: application, main window, event loop.
 int run(int &argc, char **argv, const QString &iniFile, const QStringList &args);
 }

@@ -15,6 +15,7 @@
 #include "windowregistry.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
@@ -283,6 +284,8 @@ void TFrmPrincipalCV::buildUi()
                 break;
             }
         });
+        if (l == Catalogue::List::Mensais)
+            tw->viewport()->installEventFilter(this);
         m_lists[i] = tw;
         pl->addWidget(tw);
         if (i == 0) {
@@ -622,11 +625,23 @@ void TFrmPrincipalCV::SPFECHARClick()
     }
 }
 
+bool TFrmPrincipalCV::eventFilter(QObject *o, QEvent *e)
+{
+    // A click on the monthly list's empty area emits no item click, yet it
+    // still asks for the month first; with a month it does nothing.
+    QTreeWidget *mensais = list(Catalogue::List::Mensais);
+    if (o == mensais->viewport() && e->type() == QEvent::MouseButtonRelease &&
+        !mensais->itemAt(static_cast<QMouseEvent *>(e)->position().toPoint()))
+        monthMissing();
+    return QMainWindow::eventFilter(o, e);
+}
+
 void TFrmPrincipalCV::keyPressEvent(QKeyEvent *e)
 {
+    // Esc reaches here from any control that leaves it unused (the lists do):
+    // it asks, as the exit button does.
     if (e->key() == Qt::Key_Escape) {
-        m_closing = true;
-        close();
+        SPFECHARClick();
         return;
     }
     QMainWindow::keyPressEvent(e);
