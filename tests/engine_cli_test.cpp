@@ -1,6 +1,7 @@
 // "tcecv render": a report built as its window builds it, to PDF, headless.
 #include "fixturedb.h"
 #include "installation.h"
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,14 +13,18 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome tcecv(const QStringList &args)
+Outcome tcecv(const QStringList &args, int timeoutMs = 120000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(TCECV_BINARY, args);
-    p.waitForFinished(120000);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill(); // our own child only
+        p.waitForFinished();
+        return {-1, QString(), QStringLiteral("still running")};
+    }
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 }
@@ -66,3 +71,73 @@ TEST(RenderCommand, WritesThePdfAndPrintsThePageCount)
     EXPECT_FALSE(bad.err.isEmpty());
     EXPECT_FALSE(QFile::exists("/nonexistent-folder/x.pdf"));
 }
+
+// Output targets that must never become PDFs: a device, a pipe, the database,
+// a file that is not a PDF (unless --force); render, check and package alike.
+TEST(RenderCommand, RefusesTargetsThatAreNotPdfFiles)
+{
+    TestInstallation inst(QString::number(fixturedb::kYear));
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    QFile::setPermissions(inst.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    QTemporaryDir out;
+    const QString fifo = out.filePath("pipe");
+    ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+    const QString notes = out.filePath("notes.txt");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me\n");
+    }
+    QFile db(inst.databasePath());
+    const QStringList render{"render", "--ini", inst.iniPath(), "--report", "TFrmAnexo_III", "--month", "03", "--pdf"};
+    const QStringList check{"check", "--ini", inst.iniPath(), "--month", "03", "--pdf"};
+    struct Case {
+        QStringList args;
+        QString target;
+        QString says;
+    };
+    const Case cases[] = {
+        {render, "/dev/null", QString::fromUtf8("não é um arquivo comum")},
+        {render, fifo, QString::fromUtf8("não é um arquivo comum")},
+        {render, inst.databasePath(), QString::fromUtf8("é a base de dados")},
+        {check, inst.databasePath(), QString::fromUtf8("é a base de dados")},
+        {render, notes, QString::fromUtf8("não é um PDF; use --force")},
+        {check, notes, QString::fromUtf8("não é um PDF; use --force")},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = tcecv(c.args + QStringList{c.target});
+        EXPECT_EQ(r.code, 2) << c.target.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+    // --force replaces a file that is not a PDF, never the database.
+    const Outcome forcedDb = tcecv(render + QStringList{inst.databasePath(), "--force"});
+    EXPECT_EQ(forcedDb.code, 2);
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(db.read(5).startsWith("%PDF-"));
+    db.close();
+    QFile n(notes);
+    ASSERT_TRUE(n.open(QIODevice::ReadOnly));
+    EXPECT_EQ(n.readAll(), QByteArray("keep me\n"));
+    n.close();
+    const Outcome forced = tcecv(render + QStringList{notes, "--force"});
+    EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
+    ASSERT_TRUE(n.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(n.read(5).startsWith("%PDF-"));
+    n.close();
+    // An existing PDF is simply replaced.
+    EXPECT_EQ(tcecv(render + QStringList{notes}).code, 0);
+
+    // package: one file of the package that is not a PDF stops it before any is written.
+    const QString pkg = out.filePath("pkg");
+    ASSERT_TRUE(QDir().mkpath(pkg));
+    {
+        QFile f(pkg + "/ANEXO_III.pdf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a pdf");
+    }
+    const Outcome p = tcecv({"package", "--ini", inst.iniPath(), "--month", "03", "--out", pkg});
+    EXPECT_EQ(p.code, 2);
+    EXPECT_TRUE(p.err.contains("ANEXO_III.pdf")) << p.err.toStdString();
+    EXPECT_EQ(QDir(pkg).entryList(QDir::Files).size(), 1);
+}
+

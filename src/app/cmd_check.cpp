@@ -17,13 +17,17 @@ int checkCommand(const QStringList &args)
     const int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     if (!month)
         return Commands::fail(QStringLiteral("uso: tcecv check --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
-                                             "[--vinc-codigo C] [--pdf SAIDA]"),
+                                             "[--vinc-codigo C] [--pdf SAIDA [--force]]"),
                               2);
     const QString pdf = Commands::option(args, QStringLiteral("--pdf"));
     Database conexao;
     ReportContext ctx;
     if (const int rc = CmdContext::open(args, month, conexao, ctx, false))
         return rc;
+    if (!pdf.isEmpty()) {
+        if (const QString refused = CmdContext::refusedTarget(pdf, args.contains(QStringLiteral("--force"))); !refused.isEmpty())
+            return Commands::fail(refused, 2);
+    }
     try {
         const conferencia::Resultado r = conferencia::conferir(ctx);
         const QString mask = QStringLiteral("#,0.00;-#,0.00");
@@ -50,5 +54,5 @@ int checkCommand(const QStringList &args)
 }
 
 TCECV_REGISTER_COMMAND("check", checkCommand,
-                       "tcecv check --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--pdf OUT]\n"
+                       "tcecv check --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--pdf OUT [--force]]\n"
                        "                              the month's cross-report checks; exit code 0 only if all pass")

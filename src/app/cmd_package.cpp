@@ -19,12 +19,23 @@ int packageCommand(const QStringList &args)
     const QString out = Commands::option(args, QStringLiteral("--out"));
     if (!month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv package --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
-                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA"),
+                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--force]"),
                               2);
     Database conexao;
     ReportContext ctx;
     if (const int rc = CmdContext::open(args, month, conexao, ctx, false))
         return rc;
+    {
+        // Every file the package will write, checked before anything is built.
+        const QDir target(out);
+        const bool force = args.contains(QStringLiteral("--force"));
+        QStringList files{reports::package::combinedFileName(ctx)};
+        for (const reports::package::Part &p : reports::package::monthlyParts())
+            files << p.fileName;
+        for (const QString &f : files)
+            if (const QString refused = CmdContext::refusedTarget(target.filePath(f), force); !refused.isEmpty())
+                return Commands::fail(refused, 2);
+    }
     try {
         const reports::package::Result res = reports::package::build(ctx, out, Retorna_Diretorio(QStringLiteral("RTM")));
         const QDir dir(out);
@@ -55,5 +66,5 @@ int packageCommand(const QStringList &args)
 }
 
 TCECV_REGISTER_COMMAND("package", packageCommand,
-                       "tcecv package --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--option NAME=VALUE ...] --out DIR\n"
+                       "tcecv package --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--option NAME=VALUE ...] --out DIR [--force]\n"
                        "                              every monthly report of the month: one PDF each and a combined PDF")

@@ -46,7 +46,7 @@ int render(const QStringList &args)
     }
     if (id.isEmpty() || !month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv render --ini ARQUIVO --report ID --month MM [--entity N] "
-                                             "[--vinc-grupo G] [--vinc-codigo C] [--option NOME=VALOR ...] --pdf SAIDA"),
+                                             "[--vinc-grupo G] [--vinc-codigo C] [--option NOME=VALOR ...] --pdf SAIDA [--force]"),
                               2);
     if (!reports::Registry::has(id))
         return Commands::fail(QStringLiteral("Relatório desconhecido: %1").arg(id), 2);
@@ -54,6 +54,8 @@ int render(const QStringList &args)
     ReportContext ctx;
     if (const int rc = CmdContext::open(args, month, conexao, ctx, true))
         return rc;
+    if (const QString refused = CmdContext::refusedTarget(out, args.contains(QStringLiteral("--force"))); !refused.isEmpty())
+        return Commands::fail(refused, 2);
     try {
         QString error;
         int pages = 0;
@@ -73,4 +75,5 @@ static int renderCommand(const QStringList &args) { return CmdRender::render(arg
 
 TCECV_REGISTER_COMMAND("render", renderCommand,
                        "tcecv render --ini FILE --report ID --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C]\n"
-                       "             [--option NAME=VALUE ...] --pdf OUT     one report to PDF; prints the page count")
+                       "             [--option NAME=VALUE ...] --pdf OUT [--force]\n"
+                       "                              one report to PDF; prints the page count; --force replaces a file that is not a PDF")

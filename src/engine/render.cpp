@@ -332,6 +332,9 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
 
 static void saveBytes(const QByteArray &bytes, const QString &path)
 {
+    // A device, a pipe or a folder is never replaced by a PDF.
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
