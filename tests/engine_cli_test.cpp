@@ -141,3 +141,23 @@ TEST(RenderCommand, RefusesTargetsThatAreNotPdfFiles)
     EXPECT_EQ(QDir(pkg).entryList(QDir::Files).size(), 1);
 }
 
+// An installation's configuration is never replaced without --force, and
+// nothing else is created beside it.
+TEST(DemoCommand, KeepsAnExistingConfiguration)
+{
+    QTemporaryDir dir;
+    const QByteArray ini = "[VAXO]\nAno=2025\nServidor=dbserver\nSenha_Base_Dados=segredo\n";
+    {
+        QFile f(dir.filePath("VAXO.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    const Outcome r = tcecv({"demo", dir.path(), "--size", "small", "--year", "2025"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains("--force")) << r.err.toStdString();
+    QFile f(dir.filePath("VAXO.INI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VAXO.INI"});
+}
+

@@ -28,6 +28,10 @@ static int createDemo(const QStringList &args)
 
     const QString yearDir = dir + "ARQ" + QString::number(year) + "/";
     const QString fdb = yearDir + "VAXO" + QString::number(year) + ".FDB";
+    // An installation's configuration holds its server and credentials.
+    if (QFileInfo::exists(dir + "VAXO.INI") && !force)
+        return Commands::fail(QString::fromUtf8("O arquivo de configuração já existe: ") + dir + "VAXO.INI"
+                              + QString::fromUtf8(" (use --force para substituí-lo)"));
     if (QFileInfo::exists(fdb) && !force)
         return Commands::fail(QString::fromUtf8("A base de dados já existe: ") + fdb
                               + QString::fromUtf8(" (use --force para recriá-la)"));
