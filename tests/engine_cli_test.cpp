@@ -161,3 +161,20 @@ TEST(DemoCommand, KeepsAnExistingConfiguration)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VAXO.INI"});
 }
 
+// A mistyped verb is a usage error at once, never the desktop waiting with
+// the database open.
+TEST(CommandLine, MistypedVerbsAreUsageErrors)
+{
+    const QStringList typed[] = {
+        {"rendr", "--ini", "/nonexistent/VAXO.INI", "--report", "TFrmAnexo_III", "--month", "03", "--pdf", "x.pdf"},
+        {"--ini", "/nonexistent/VAXO.INI", "pakage", "--month", "03"},
+        {"lst"},
+        {"Render", "--month", "03"},
+    };
+    for (const QStringList &args : typed) {
+        const Outcome r = tcecv(args, 20000);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Comando desconhecido:")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("the desktop program")) << r.err.toStdString();
+    }
+}

@@ -1,5 +1,6 @@
 #include "commands.h"
 #include <QMap>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -21,10 +22,24 @@ int run(const QString &verb, const QStringList &args) { return verbs().value(ver
 
 QString usage()
 {
-    QString u = QStringLiteral("tcecv [--ini FILE] [ARGS...]   the desktop program\n");
+    QString u = QStringLiteral(
+        "tcecv [--ini FILE] [ARGS...]   the desktop program, as the suite starts it: ARGS are positional\n"
+        "                              and the third is the user's name; a first ARG in lowercase letters,\n"
+        "                              or followed by --flags, is read as a command (start with\n"
+        "                              \"tcecv [--ini FILE] -- ARGS...\" to pass such ARGS to the desktop)\n");
     for (const Verb &v : verbs())
         u += v.usage + u'\n';
     return u;
+}
+
+bool looksLikeVerb(const QStringList &args)
+{
+    if (args.isEmpty() || args.first().isEmpty() || args.first().startsWith(u'-'))
+        return false;
+    const QString &w = args.first();
+    if (std::all_of(w.begin(), w.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
+        return true;
+    return std::any_of(args.begin() + 1, args.end(), [](const QString &a) { return a.startsWith(QStringLiteral("--")); });
 }
 
 QString option(const QStringList &args, const QString &name, const QString &def)

@@ -11,6 +11,10 @@ void add(const QString &verb, Fn fn, const QString &usage);
 bool has(const QString &verb);
 int run(const QString &verb, const QStringList &args);
 QString usage();
+// True when args (after --ini) read as a command rather than the suite's
+// start of the desktop: a first word in lowercase letters, or a first word
+// not starting with "-" followed by "--" flags.
+bool looksLikeVerb(const QStringList &args);
 // Value of "--name VALUE" in args, or def.
 QString option(const QStringList &args, const QString &name, const QString &def = QString());
 QStringList options(const QStringList &args, const QString &name); // repeated options
