@@ -178,3 +178,53 @@ TEST(CommandLine, MistypedVerbsAreUsageErrors)
         EXPECT_TRUE(r.err.contains("the desktop program")) << r.err.toStdString();
     }
 }
+
+// Each wrong argument is named in the message, before anything is built.
+TEST(CommandLine, MessagesNameTheWrongValue)
+{
+    TestInstallation inst(QString::number(fixturedb::kYear));
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    QTemporaryDir out;
+    const QString pdf = out.filePath("x.pdf");
+    const QString ini = inst.iniPath();
+    struct Case {
+        QStringList args;
+        QString says;
+    };
+    const Case cases[] = {
+        {{"render", "--ini", ini, "--report", "TFrmAnexo_III", "--month", "03", "--pdf", pdf, "--entitiy", "1"},
+         QString::fromUtf8("Opção desconhecida: --entitiy")},
+        {{"package", "--ini", ini, "--month", "03", "--out", out.path(), "--bogus"}, QString::fromUtf8("Opção desconhecida: --bogus")},
+        {{"check", "--ini", ini, "--month", "03", "--pfd", pdf}, QString::fromUtf8("Opção desconhecida: --pfd")},
+        {{"demo", out.filePath("d"), "--sise", "small"}, QString::fromUtf8("Opção desconhecida: --sise")},
+        {{"render", "--ini", ini, "--report", "TFrmAnexo_III", "--month", "3x", "--pdf", pdf}, QString::fromUtf8("Mês inválido: \"3x\"")},
+        {{"check", "--ini", ini, "--month", "13"}, QString::fromUtf8("Mês inválido: \"13\"")},
+        {{"render", "--ini", ini, "--report", "TFrmAnexo_XV", "--month", "03", "--pdf", pdf, "--option", "ChkOrc=1"},
+         QString::fromUtf8("Opção desconhecida para TFrmAnexo_XV: ChkOrc (opções: ")},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = tcecv(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(out.filePath("d")));
+}
+
+// A full disk is told as such and leaves no file behind (needs a small tmpfs).
+TEST(RenderCommand, FullDiskIsToldAsSuch)
+{
+    TestInstallation inst(QString::number(fixturedb::kYear));
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    QTemporaryDir mnt;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", mnt.path()}) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const Outcome r = tcecv({"render", "--ini", inst.iniPath(), "--report", "TFrmAnexo_III", "--month", "03", "--pdf",
+                             mnt.filePath("x.pdf")});
+    const QStringList left = QDir(mnt.path()).entryList(QDir::Files | QDir::Hidden);
+    QProcess::execute("umount", {mnt.path()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("disco cheio")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Unknown error"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}

@@ -14,7 +14,14 @@ namespace {
 
 int checkCommand(const QStringList &args)
 {
+    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--pdf")}, {QStringLiteral("--force")}))
+        return rc;
     const int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
+    if (args.contains(QStringLiteral("--month")) && !month) {
+        // Name the value typed, not only the form.
+        const QString typed = Commands::option(args, QStringLiteral("--month"));
+        return Commands::fail(QStringLiteral("Mês inválido: \"%1\" (use 01 a 12)").arg(typed), 2);
+    }
     if (!month)
         return Commands::fail(QStringLiteral("uso: tcecv check --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
                                              "[--vinc-codigo C] [--pdf SAIDA [--force]]"),

@@ -16,6 +16,9 @@ static int createDemo(const QStringList &args)
 {
     if (args.isEmpty() || args.first().startsWith("--"))
         return Commands::fail(QStringLiteral("uso: tcecv demo DIR [--size small|medium|large] [--year YYYY] [--force]"));
+    if (const int rc = Commands::rejectUnknownFlags(args.mid(1), {QStringLiteral("--size"), QStringLiteral("--year")},
+                                                    {QStringLiteral("--force")}))
+        return rc;
     const QString dir = QFileInfo(args.first()).absoluteFilePath() + "/";
     const QString size = Commands::option(args, "--size", "medium");
     if (size != "small" && size != "medium" && size != "large")

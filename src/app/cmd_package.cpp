@@ -15,8 +15,15 @@ namespace {
 
 int packageCommand(const QStringList &args)
 {
+    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--out")}, {QStringLiteral("--force")}))
+        return rc;
     const int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     const QString out = Commands::option(args, QStringLiteral("--out"));
+    if (args.contains(QStringLiteral("--month")) && !month) {
+        // Name the value typed, not only the form.
+        const QString typed = Commands::option(args, QStringLiteral("--month"));
+        return Commands::fail(QStringLiteral("Mês inválido: \"%1\" (use 01 a 12)").arg(typed), 2);
+    }
     if (!month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv package --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
                                              "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--force]"),

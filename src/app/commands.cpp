@@ -57,6 +57,18 @@ QStringList options(const QStringList &args, const QString &name)
     return out;
 }
 
+int rejectUnknownFlags(const QStringList &args, const QStringList &valued, const QStringList &bare)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (valued.contains(a))
+            ++i;
+        else if (a.startsWith(QStringLiteral("--")) && !bare.contains(a))
+            return fail(QStringLiteral("Opção desconhecida: %1").arg(a), 2);
+    }
+    return 0;
+}
+
 int fail(const QString &message, int code)
 {
     QString m = message;

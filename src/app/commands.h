@@ -18,6 +18,9 @@ bool looksLikeVerb(const QStringList &args);
 // Value of "--name VALUE" in args, or def.
 QString option(const QStringList &args, const QString &name, const QString &def = QString());
 QStringList options(const QStringList &args, const QString &name); // repeated options
+// A usage error naming the first "--flag" of args that the verb does not
+// know (valued flags take the next argument), or 0 when all are known.
+int rejectUnknownFlags(const QStringList &args, const QStringList &valued, const QStringList &bare = {});
 // Writes an error as the message box would word it and returns the exit code.
 int fail(const QString &message, int code = 1);
 }
