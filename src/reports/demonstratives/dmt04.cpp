@@ -1,4 +1,5 @@
 #include "dmt04.h"
+#include "atomicfile.h"
 #include "bankcommon.h"
 #include "config.h"
 #include "displayformat.h"
@@ -145,10 +146,7 @@ void Module::prepareWorkingCopy() const
     if (!master.open(QIODevice::ReadOnly))
         throw AppError(missingModelMessage());
     const QByteArray data = master.readAll();
-    QFile::remove(workingPath());
-    QSaveFile out(workingPath());
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo ") + workingPath() + QStringLiteral(": ") + out.errorString());
+    writeFileAtomically(workingPath(), data);
 }
 
 rpt::Report Module::builtInLayout(int) const
