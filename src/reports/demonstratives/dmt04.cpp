@@ -176,8 +176,10 @@ void Module::build(ReportContext &ctx, ReportJob &job)
     prepareWorkingCopy();
     QTextDocument doc;
     const rtf::ReadResult rr = rtf::readFile(workingPath(), &doc);
-    if (rr.failed())
-        throw AppError(rr.message);
+    // A damaged model would print a term cut short; the window's editor warns
+    // and lets the user see it, a build without a window must stop.
+    if (!rr.ok())
+        throw AppError(rr.message + QStringLiteral("\r") + masterPath());
     fillDocument(&doc, v);
     QString err;
     if (!rtf::writeFile(&doc, workingPath(), &err))
