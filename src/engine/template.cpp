@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <cmath>
 
 namespace rpt::templates {
 
@@ -267,6 +268,14 @@ public:
 private:
     std::vector<Line> m_lines;
     size_t m_pos = 0;
+    int m_depth = 0;
+    static constexpr int kMaxDepth = 32;
+    static constexpr double kMaxNumber = 1e6;
+    struct DepthGuard {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    };
 
     [[noreturn]] static void fail(const Line &l, const QString &what)
     {
@@ -330,6 +339,9 @@ private:
         const double v = l.tokens.value(i).toDouble(&ok);
         if (!ok)
             fail(l, QStringLiteral("número esperado em \"%1\"").arg(l.tokens.value(i)));
+        // Sizes are millimetres and points: nothing on a page comes near this.
+        if (!std::isfinite(v) || std::abs(v) > kMaxNumber)
+            fail(l, QStringLiteral("número fora dos limites em \"%1\"").arg(l.tokens.value(i)));
         return v;
     }
 
@@ -379,6 +391,11 @@ private:
     {
         if (head.tokens.size() != 2)
             fail(head, QStringLiteral("nome do relatório esperado"));
+        // Sub-reports nest by recursion; a file nesting past any real layout
+        // must not exhaust the stack.
+        if (m_depth >= kMaxDepth)
+            fail(head, QStringLiteral("sub-relatórios aninhados além de %1 níveis").arg(kMaxDepth));
+        const DepthGuard guard(m_depth);
         Report r(head.tokens[1]);
         for (;;) {
             const Line &l = next();
