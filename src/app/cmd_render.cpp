@@ -23,6 +23,8 @@ int renderWithContext(ReportContext &ctx, const QString &reportId, const QString
         ctx.tag = toIntStrict(tag);
     reports::ReportJob job = reports::ReportJob::forContext(*module, ctx);
     const std::vector<rpt::Document> docs = reports::buildDocuments(*module, ctx, job);
+    for (const QString &notice : job.notices())
+        std::fprintf(stderr, "%s\n", QString(notice).replace(u'\r', u'\n').toUtf8().constData());
     std::vector<const rpt::Document *> ptrs;
     int total = 0;
     for (const rpt::Document &d : docs) {

@@ -1,4 +1,5 @@
 #include "template.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -581,12 +582,34 @@ Report load(const QString &path)
     }
 }
 
-void save(const Report &r, const QString &path)
+QString foreignNotice(const QString &path, const TemplateError &error)
 {
+    return QStringLiteral("O arquivo \"%1\" não está no formato de layout deste programa; o relatório foi "
+                          "impresso com o layout padrão e o arquivo não foi alterado.\r\r%2")
+        .arg(QDir::toNativeSeparators(path), error.message());
+}
+
+QString save(const Report &r, const QString &path)
+{
+    // Another program's file (or a damaged one) is kept beside ours.
+    QString backup;
+    if (QFileInfo::exists(path)) {
+        try {
+            load(path);
+        } catch (const TemplateError &) {
+            backup = path + QStringLiteral(".bak");
+            if (QFileInfo::exists(backup))
+                QFile::remove(backup);
+            if (!QFile::copy(path, backup))
+                throw AppError(QStringLiteral("Não foi possível guardar uma cópia de \"%1\" em \"%2\"; o layout não foi gravado.")
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
+        }
+    }
     QSaveFile f(path);
     const QByteArray bytes = write(r).toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw AppError(QStringLiteral("Não foi possível gravar o layout \"%1\":\r%2").arg(path, f.errorString()));
+    return backup;
 }
 
 }
