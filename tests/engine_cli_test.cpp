@@ -2,10 +2,12 @@
 #include "fixturedb.h"
 #include "installation.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace {
 struct Outcome {
@@ -227,4 +229,68 @@ TEST(RenderCommand, FullDiskIsToldAsSuch)
     EXPECT_TRUE(r.err.contains("disco cheio")) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Unknown error"));
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+TEST(RenderCommand, ForeignTemplateFilePrintsTheBuiltInLayoutAndIsNamedOnStandardError)
+{
+    TestInstallation inst(QString::number(fixturedb::kYear));
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    ASSERT_TRUE(QDir().mkpath(inst.root() + "RTM"));
+    const QString rtm = inst.root() + "RTM/MANEXO_III.RTM";
+    const QByteArray junk("object ppReport1: TppReport\n  Left = 0\nend\n");
+    {
+        QFile f(rtm);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    QTemporaryDir out;
+    const QString pdf = out.filePath("anexo3.pdf");
+    const Outcome r = tcecv({"render", "--ini", inst.iniPath(), "--report", "TFrmAnexo_III", "--month", "03", "--pdf", pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(r.err.count(QString::fromUtf8("não está no formato de layout deste programa")), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("MANEXO_III.RTM")) << r.err.toStdString();
+    QFile f(rtm);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST(CommandLine, SigintAndSigtermStopARunAndRemoveItsPartialOutput)
+{
+    // The database client installs handlers of its own; ours must win.
+    const struct {
+        int sig;
+        int code;
+    } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sig);
+        QTemporaryDir dir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(TCECV_BINARY, {"demo", dir.path(), "--size", "medium", "--year", "2025"});
+        ASSERT_TRUE(p.waitForStarted());
+        // Wait for the first progress figure: the engine is loaded and the build running.
+        QByteArray err;
+        QElapsedTimer t;
+        t.start();
+        while (!err.contains('%') && p.state() == QProcess::Running && t.elapsed() < 60000) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        ASSERT_EQ(p.state(), QProcess::Running) << err.toStdString();
+        ::kill(pid_t(p.processId()), c.sig); // our own child
+        t.restart();
+        const bool ended = p.waitForFinished(5000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+        EXPECT_FALSE(QFile::exists(dir.filePath("ARQ2025/VAXO2025.FDB")));
+    }
 }

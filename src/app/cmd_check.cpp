@@ -4,6 +4,7 @@
 #include "check/conferencia.h"
 #include "cmdcontext.h"
 #include "commands.h"
+#include <QFileInfo>
 #include "displayformat.h"
 #include "errors.h"
 #include "firebird.h"
@@ -34,6 +35,8 @@ int checkCommand(const QStringList &args)
     if (!pdf.isEmpty()) {
         if (const QString refused = CmdContext::refusedTarget(pdf, args.contains(QStringLiteral("--force"))); !refused.isEmpty())
             return Commands::fail(refused, 2);
+        if (!QFileInfo::exists(pdf))
+            Commands::removeIfStopped(pdf);
     }
     try {
         const conferencia::Resultado r = conferencia::conferir(ctx);

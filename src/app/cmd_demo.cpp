@@ -61,7 +61,16 @@ static int createDemo(const QStringList &args)
         opt.year = year;
         opt.seed = 20050009u;
         opt.overwrite = force;
-        opt.progress = [](int done, int total) {
+        // The first step runs with the engine loaded: its signal handlers are in place.
+        const bool fresh = !QFileInfo::exists(fdb);
+        bool stoppable = false;
+        opt.progress = [&](int done, int total) {
+            if (!stoppable) {
+                stoppable = true;
+                if (fresh || force)
+                    Commands::removeIfStopped(fdb);
+                Commands::stopOnSignals();
+            }
             std::fprintf(stderr, "\r%3d%%", total > 0 ? done * 100 / total : 0);
         };
         createDemoDatabase(fdb, opt, creds);

@@ -7,6 +7,7 @@
 #include "firebird.h"
 #include "framework/reportmodule.h"
 #include "render.h"
+#include <QFileInfo>
 #include <cstdio>
 
 namespace CmdRender {
@@ -77,6 +78,9 @@ int render(const QStringList &args)
         return rc;
     if (const QString refused = CmdContext::refusedTarget(out, args.contains(QStringLiteral("--force"))); !refused.isEmpty())
         return Commands::fail(refused, 2);
+    // An old PDF is only ever replaced whole; a new one must not be left half-written.
+    if (!QFileInfo::exists(out))
+        Commands::removeIfStopped(out);
     try {
         QString error;
         int pages = 0;

@@ -28,6 +28,7 @@ int open(const QStringList &args, int month, Database &conexao, ReportContext &c
     ctx.db = &conexao;
     try {
         Session::connect(conexao);
+        Commands::stopOnSignals();
     } catch (const Session::StartupError &e) {
         return Commands::fail(e.message);
     } catch (const AppError &e) {

@@ -1,7 +1,11 @@
 #include "commands.h"
 #include <QMap>
 #include <algorithm>
+#include <QFile>
 #include <cstdio>
+#include <cstring>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 struct Verb {
@@ -15,7 +19,43 @@ QMap<QString, Verb> &verbs()
 }
 }
 
+namespace {
+// Fixed storage: the handler may only make async-signal-safe calls.
+constexpr int kMaxPartial = 8;
+char partial[kMaxPartial][4096];
+volatile sig_atomic_t partialCount = 0;
+
+extern "C" void stopNow(int sig)
+{
+    for (int i = 0; i < partialCount; ++i)
+        ::unlink(partial[i]);
+    // The process ends here: the embedded engine's locks go with it.
+    ::_exit(128 + sig);
+}
+}
+
 namespace Commands {
+void stopOnSignals()
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = stopNow;
+    sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+void removeIfStopped(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (partialCount >= kMaxPartial || p.size() >= int(sizeof partial[0]))
+        return;
+    std::memcpy(partial[partialCount], p.constData(), size_t(p.size()) + 1);
+    partialCount = partialCount + 1;
+}
+
 void add(const QString &verb, Fn fn, const QString &usage) { verbs().insert(verb, Verb{std::move(fn), usage}); }
 bool has(const QString &verb) { return verbs().contains(verb); }
 int run(const QString &verb, const QStringList &args) { return verbs().value(verb).fn(args); }
