@@ -48,6 +48,8 @@ int packageCommand(const QStringList &args)
         const QDir dir(out);
         int failed = 0;
         for (const reports::package::Part &p : res.parts) {
+            for (const QString &notice : p.notices)
+                std::fprintf(stderr, "%s\n", QString(notice).replace(u'\r', u'\n').toUtf8().constData());
             if (p.error.isEmpty()) {
                 std::printf("%s\t%d\n", QDir::toNativeSeparators(dir.filePath(p.fileName)).toUtf8().constData(), p.pages);
             } else {
