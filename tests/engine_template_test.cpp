@@ -238,19 +238,19 @@ TEST(EngineTemplate, TemplateFileReplacesTheBuiltInLayout)
         const auto docs = reports::buildDocuments(m, ctx, job);
         EXPECT_EQ(docs[0].texts(0), QStringList({"PERSONALIZADO", "Fulano de Tal"}));
     }
-    // A damaged file: clear error, nothing shown, the file left as it was.
+    // A damaged file: the built-in layout prints, a notice names the file,
+    // and the file is left as it was.
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("TCECV-LAYOUT 1\nreport \"r\"\n  band detail\n");
     f.close();
     {
         reports::ReportJob job(m, ctx, dir.path());
-        try {
-            reports::buildDocuments(m, ctx, job);
-            FAIL() << "damaged template accepted";
-        } catch (const templates::TemplateError &e) {
-            EXPECT_TRUE(e.message().contains("MTESTE.RTM")) << e.message().toStdString();
-        }
+        const auto docs = reports::buildDocuments(m, ctx, job);
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_EQ(docs[0].texts(0), QStringList({QString::fromUtf8("PADRÃO"), "Fulano de Tal"}));
+        ASSERT_EQ(job.notices().size(), 1);
+        EXPECT_TRUE(job.notices()[0].contains("MTESTE.RTM")) << job.notices()[0].toStdString();
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("TCECV-LAYOUT 1\nreport \"r\"\n  band detail\n"));
