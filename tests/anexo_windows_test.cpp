@@ -95,3 +95,27 @@ TEST(AnnexPackage, OnePdfPerAnnexAndACombinedOneWithBookmarks)
         first += p.pages;
     }
 }
+
+TEST(AnnexPackage, AForeignTemplateFileIsToldOnItsAnnexAndTheAnnexStillPrints)
+{
+    QTemporaryDir out, rtm;
+    const QString foreign = QDir(rtm.path()).filePath("MANEXO_IV.RTM");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("object ppReport1: TppReport\nend\n");
+    }
+    ReportContext ctx = annexctx::onFixture(12);
+    const reports::package::Result res = reports::package::build(ctx, out.path(), rtm.path());
+    int told = 0;
+    for (const reports::package::Part &p : res.parts) {
+        EXPECT_TRUE(p.error.isEmpty()) << p.caption.toStdString() << ": " << p.error.toStdString();
+        if (p.caption == "ANEXO IV") {
+            ASSERT_EQ(p.notices.size(), 1);
+            EXPECT_TRUE(p.notices[0].contains(QDir::toNativeSeparators(foreign))) << p.notices[0].toStdString();
+            EXPECT_GE(p.pages, 1);
+        }
+        told += int(p.notices.size());
+    }
+    EXPECT_EQ(told, 1);
+}

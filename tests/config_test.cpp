@@ -136,9 +136,11 @@ TEST(Paths, SeparatorsDefaultsAndRoots)
     EXPECT_EQ(resolvePathCode("B", fs.context(lower)), "srv:/vaxo_8/cid/ARQ2017\\");
     // "D" without a server is the database folder, not the share.
     EXPECT_EQ(resolvePathCode("D", fs.context("[VAXO]\nAno=2017\nCaminho_Base_Dados=/dados/\n")), "/dados/ARQ2017\\");
-    // A blank server counts as a server when it holds spaces.
-    EXPECT_EQ(resolvePathCode("B", fs.context("[VAXO]\nAno=2017\nServidor= \nCaminho_Base_Dados=C:\\x\\\n")),
+    // A server of spaces counts as a server; only quotes keep them, as on the host.
+    EXPECT_EQ(resolvePathCode("B", fs.context("[VAXO]\nAno=2017\nServidor=\" \"\nCaminho_Base_Dados=C:\\x\\\n")),
               " :C:\\x\\ARQ2017\\");
+    EXPECT_EQ(resolvePathCode("B", fs.context("[VAXO]\nAno=2017\nServidor= \nCaminho_Base_Dados=C:\\x\\\n")),
+              "C:\\x\\ARQ2017\\");
     // TD with the table-definitions share absent and the share in lower case.
     FakeFs fs2;
     EXPECT_EQ(resolvePathCode("TD", fs2.context("[VAXO]\nAno=2017\nServidor=s\nDiretorio_Servidor=\\\\srv\\c\\vaxo_8\\cidade\\\n")),
@@ -149,7 +151,7 @@ TEST(Paths, SeparatorsDefaultsAndRoots)
     EXPECT_TRUE(fs3.created.isEmpty());
     // A photo database given as a file is used as it stands.
     EXPECT_EQ(resolvePathCode("BKF", fs.context("[VAXO]\nServidor=s\nCaminho_Base_Fotos= D:\\f\\fotos.fdb \n")),
-              " D:\\f\\fotos.fdb ");
+              "D:\\f\\fotos.fdb");
     EXPECT_EQ(installationRoot("\\\\srv\\c\\vaxo_8\\cidade\\"), "\\\\srv\\c\\VAXO_8");
     EXPECT_EQ(installationRoot("C:\\outro\\"), "C:\\outro\\");
 }
@@ -225,5 +227,37 @@ TEST(Config, TerminalServicesCopiesOncePerUser)
     EXPECT_EQ(readConfig().value("VAXO", "Ano"), "2017"); // the user's copy is kept
     EXPECT_EQ(readProgramFolderConfig().value("VAXO", "Ano"), "2018");
     qunsetenv("APPDATA");
+    Environment::setProgramFolder(QString());
+}
+
+// Values read as the host's reader reads them: blanks around them dropped,
+// one pair of matching quotes removed, inner blanks kept.
+TEST(Config, IniValuesAreTrimmed)
+{
+    const IniFile ini = IniFile::fromText("[VAXO]\r\n"
+                                          "Ano=2025 \r\n"
+                                          "Servidor = \tdbserver\t\r\n"
+                                          "Caminho_Base_Dados=\"/srv/vaxo 8/\"\r\n"
+                                          "Senha_Base_Dados='lumt\r\n"
+                                          "Vazio=   \r\n");
+    const struct {
+        const char *key, *value;
+    } rows[] = {{"Ano", "2025"}, {"Servidor", "dbserver"}, {"Caminho_Base_Dados", "/srv/vaxo 8/"}, {"Senha_Base_Dados", "'lumt"}, {"Vazio", ""}};
+    for (const auto &r : rows)
+        EXPECT_EQ(ini.value("VAXO", r.key), QString::fromUtf8(r.value)) << r.key;
+    EXPECT_TRUE(ini.contains("VAXO", "Vazio"));
+
+    // The year with a trailing blank still finds its database folder.
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    {
+        QFile f(base + "VAXO.INI");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[VAXO]\nAno=2025 \nSO_Servidor=LINUX \nCaminho_Base_Dados=" + base.toUtf8() + " \n");
+    }
+    Environment::setIniFile(QString());
+    Environment::setProgramFolder(base);
+    qunsetenv("APPDATA");
+    EXPECT_EQ(Retorna_Diretorio("B"), base + "ARQ2025/");
     Environment::setProgramFolder(QString());
 }

@@ -171,3 +171,29 @@ TEST(Dmt04, MissingModel)
     }
     EXPECT_FALSE(QFile::exists(td.filePath(dmt04::Module::kWorkingCopy)));
 }
+
+// A truncated model is not printed as far as it goes: the build stops with
+// the reader's message and the model's name.
+TEST(Dmt04, DamagedModelStopsTheBuild)
+{
+    QTemporaryDir td;
+    ASSERT_TRUE(installDefaultModel(td.path()));
+    QFile f(td.filePath(dmt04::Module::kModel));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray whole = f.readAll();
+    ASSERT_TRUE(f.resize(whole.size() / 2));
+    f.close();
+    QTextDocument probe;
+    ASSERT_EQ(rtf::readFile(f.fileName(), &probe).status, rtf::ReadStatus::Recovered);
+
+    ReportContext ctx = bankdata::onFixture(12);
+    dmt04::Module m;
+    m.tdFolder = td.path();
+    reports::ReportJob job(m, ctx, QString());
+    try {
+        m.build(ctx, job);
+        FAIL() << "a damaged model printed";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(f.fileName())) << e.message().toStdString();
+    }
+}

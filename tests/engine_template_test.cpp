@@ -157,11 +157,39 @@ TEST(EngineTemplate, TextsThatAreNotOursOrDamagedAreRefused)
         QString(good).replace("  band detail", "  bandx detail"),
         QString(good).replace("text \"ANEXO VIII\"", "text \"ANEXO VIII"),
         good + "report \"outro\"\nend\n",
+        QString(good).replace("height 7.7", "height nan"),     // not finite, or beyond any page
+        QString(good).replace("height 7.7", "height -inf"),
+        QString(good).replace("height 7.7", "height 1e308"),
     };
     for (const QString &c : cases)
         EXPECT_THROW(templates::read(c), templates::TemplateError) << c.left(80).toStdString();
     try {
         templates::read(QString(good).replace("height 7.7", "height sete"));
+    } catch (const templates::TemplateError &e) {
+        EXPECT_TRUE(e.message().contains("linha")) << e.message().toStdString();
+    }
+}
+
+// Sub-reports nest by recursion: a deep file is refused, a real one reads.
+TEST(EngineTemplate, NestingIsLimited)
+{
+    const QString good = templates::write(fullLayout());
+    const QString magic = good.left(good.indexOf('\n') + 1);
+    const auto nested = [&](int levels) {
+        QString t = magic;
+        for (int i = 0; i < levels; ++i)
+            t += "report \"r\"\nband detail\nelement SubReport \"s\"\n";
+        t += "report \"r\"\nend\n";
+        for (int i = 0; i < levels; ++i)
+            t += "end\nend\nend\n";
+        return t;
+    };
+    const Report three = templates::read(nested(3));
+    ASSERT_EQ(three.detail.elements.size(), 1u);
+    ASSERT_TRUE(three.detail.elements[0].subreport);
+    try {
+        templates::read(nested(20000));
+        FAIL() << "20,000 nested sub-reports read";
     } catch (const templates::TemplateError &e) {
         EXPECT_TRUE(e.message().contains("linha")) << e.message().toStdString();
     }
@@ -210,19 +238,19 @@ TEST(EngineTemplate, TemplateFileReplacesTheBuiltInLayout)
         const auto docs = reports::buildDocuments(m, ctx, job);
         EXPECT_EQ(docs[0].texts(0), QStringList({"PERSONALIZADO", "Fulano de Tal"}));
     }
-    // A damaged file: clear error, nothing shown, the file left as it was.
+    // A damaged file: the built-in layout prints, a notice names the file,
+    // and the file is left as it was.
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("TCECV-LAYOUT 1\nreport \"r\"\n  band detail\n");
     f.close();
     {
         reports::ReportJob job(m, ctx, dir.path());
-        try {
-            reports::buildDocuments(m, ctx, job);
-            FAIL() << "damaged template accepted";
-        } catch (const templates::TemplateError &e) {
-            EXPECT_TRUE(e.message().contains("MTESTE.RTM")) << e.message().toStdString();
-        }
+        const auto docs = reports::buildDocuments(m, ctx, job);
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_EQ(docs[0].texts(0), QStringList({QString::fromUtf8("PADRÃO"), "Fulano de Tal"}));
+        ASSERT_EQ(job.notices().size(), 1);
+        EXPECT_TRUE(job.notices()[0].contains("MTESTE.RTM")) << job.notices()[0].toStdString();
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("TCECV-LAYOUT 1\nreport \"r\"\n  band detail\n"));

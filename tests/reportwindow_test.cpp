@@ -8,6 +8,7 @@
 #include "template.h"
 #include "windowregistry.h"
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -146,18 +147,101 @@ TEST_F(Fixture, AnnexThatClosesItselfAfterThePreview)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(Fixture, DamagedTemplateIsReportedAndLeftAlone)
+// Files in the RTM folder that are not our templates: another program's
+// layout, binary junk, an empty file, one of ours cut short.
+const QList<QByteArray> kForeignFiles = {
+    "object ppReport1: TppReport\n  Left = 0\nend\n",
+    QByteArray("\x00\xff\x10TPF0\x0bTppReport\x00", 18),
+    "",
+    "TCECV-LAYOUT 1\nreport \"relatorio\"\n  band pageHeader\n",
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray junk("object ppReport1: TppReport\n");
-    QFile f(dir.filePath("MTESTE_T.RTM"));
+    QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(junk);
-    f.close();
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(Fixture, ForeignTemplatePrintsTheBuiltInLayoutAndIsReportedOnce)
+{
+    const QString path = dir.filePath("MTESTE_T.RTM");
+    for (const QByteArray &junk : kForeignFiles) {
+        SCOPED_TRACE(junk.toHex().toStdString());
+        previews.clear();
+        boxes.clear();
+        writeFile(path, junk);
+        // Headless: the built-in layout, and one notice naming the file.
+        Annex m;
+        reports::ReportJob job(m, ctx, dir.path());
+        job.add();
+        job.add();
+        ASSERT_EQ(job.reports().size(), 2u);
+        EXPECT_TRUE(rpt::layout(*job.reports()[0]).texts(0).contains(QString::fromUtf8("PADRÃO")));
+        ASSERT_EQ(job.notices().size(), 1);
+        EXPECT_TRUE(job.notices()[0].contains(QDir::toNativeSeparators(path))) << job.notices()[0].toStdString();
+        EXPECT_TRUE(job.notices()[0].contains(QString::fromUtf8("não está no formato de layout deste programa")));
+        // The window: the preview shows, with one warning.
+        ReportWindow w(std::make_unique<Annex>(), ctx);
+        w.BtnImprimirClick();
+        ASSERT_EQ(previews.size(), 1);
+        EXPECT_TRUE(previews[0].contains(QString::fromUtf8("PADRÃO")));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, job.notices()[0]);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(readFile(path), junk);
+    }
+}
+
+TEST_F(Fixture, SavingOverAForeignFileKeepsACopyBeside)
+{
+    Annex m;
+    const QString path = dir.filePath("MTESTE_T.RTM");
+    const QString bak = path + ".bak";
+    for (const QByteArray &junk : kForeignFiles) {
+        SCOPED_TRACE(junk.toHex().toStdString());
+        writeFile(path, junk);
+        QFile::remove(bak);
+        EXPECT_EQ(rpt::templates::save(m.builtInLayout(0), path), bak);
+        EXPECT_EQ(readFile(bak), junk);
+        EXPECT_NO_THROW(rpt::templates::load(path));
+    }
+    // Over one of ours (the file just written), or nothing: no copy.
+    QFile::remove(bak);
+    EXPECT_EQ(rpt::templates::save(m.builtInLayout(0), path), QString());
+    EXPECT_FALSE(QFile::exists(bak));
+    QFile::remove(path);
+    EXPECT_EQ(rpt::templates::save(m.builtInLayout(0), path), QString());
+    EXPECT_FALSE(QFile::exists(bak));
+}
+
+TEST_F(Fixture, AlterarLayoutOverAForeignFileOpensTheBuiltInLayoutAndSavesWithACopy)
+{
+    const QString path = dir.filePath("MTESTE_T.RTM");
+    writeFile(path, kForeignFiles[0]);
     ReportWindow w(std::make_unique<Annex>(), ctx);
-    EXPECT_THROW(w.BtnImprimirClick(), rpt::templates::TemplateError);
-    EXPECT_TRUE(previews.isEmpty());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), junk);
+    // The user saves in the designer and closes it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *save = modal->findChild<QAction *>("actSalvar"))
+                save->trigger();
+            modal->close();
+        }
+    });
+    closer.start(50);
+    w.AlterarLayout1Click();
+    closer.stop();
+    ASSERT_GE(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(readFile(path + ".bak"), kForeignFiles[0]);
+    EXPECT_NO_THROW(rpt::templates::load(path));
 }
 
 TEST_F(Fixture, RestoreDeletesTheTemplateAndClosesTheWindow)

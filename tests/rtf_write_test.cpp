@@ -180,3 +180,32 @@ TEST(RtfWrite, WordProcessorReadsTheSameText)
 }
 
 } // namespace
+
+// On a full disk the old file stays whole, nothing is left beside it and the
+// message says why (needs a small tmpfs).
+TEST(RtfWrite, FullDiskKeepsTheOldFile)
+{
+    QTemporaryDir mnt;
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=16k", "tmpfs", mnt.path()}) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const QString path = mnt.filePath(QStringLiteral("Quadro4TCECVanual.RTF"));
+    QTextDocument small;
+    small.setPlainText(QStringLiteral("Saldo conferido."));
+    QString error;
+    const bool wroteSmall = rtf::writeFile(&small, path, &error);
+    QFile f(path);
+    const QByteArray before = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    f.close();
+    QTextDocument big;
+    big.setPlainText(QString(QStringLiteral("Termo de verificação de saldos bancários. ")).repeated(2000));
+    const bool wroteBig = rtf::writeFile(&big, path, &error);
+    const QByteArray after = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    f.close();
+    const QStringList left = QDir(mnt.path()).entryList(QDir::Files | QDir::Hidden);
+    QProcess::execute(QStringLiteral("umount"), {mnt.path()});
+    ASSERT_TRUE(wroteSmall);
+    EXPECT_FALSE(wroteBig);
+    EXPECT_TRUE(error.contains(QStringLiteral("disco cheio"))) << error.toStdString();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(left, QStringList{QStringLiteral("Quadro4TCECVanual.RTF")});
+}

@@ -4,6 +4,7 @@
 #include "check/conferencia.h"
 #include "cmdcontext.h"
 #include "commands.h"
+#include <QFileInfo>
 #include "displayformat.h"
 #include "errors.h"
 #include "firebird.h"
@@ -14,16 +15,29 @@ namespace {
 
 int checkCommand(const QStringList &args)
 {
+    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--pdf")}, {QStringLiteral("--force")}))
+        return rc;
     const int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
+    if (args.contains(QStringLiteral("--month")) && !month) {
+        // Name the value typed, not only the form.
+        const QString typed = Commands::option(args, QStringLiteral("--month"));
+        return Commands::fail(QStringLiteral("Mês inválido: \"%1\" (use 01 a 12)").arg(typed), 2);
+    }
     if (!month)
         return Commands::fail(QStringLiteral("uso: tcecv check --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
-                                             "[--vinc-codigo C] [--pdf SAIDA]"),
+                                             "[--vinc-codigo C] [--pdf SAIDA [--force]]"),
                               2);
     const QString pdf = Commands::option(args, QStringLiteral("--pdf"));
     Database conexao;
     ReportContext ctx;
     if (const int rc = CmdContext::open(args, month, conexao, ctx, false))
         return rc;
+    if (!pdf.isEmpty()) {
+        if (const QString refused = CmdContext::refusedTarget(pdf, args.contains(QStringLiteral("--force"))); !refused.isEmpty())
+            return Commands::fail(refused, 2);
+        if (!QFileInfo::exists(pdf))
+            Commands::removeIfStopped(pdf);
+    }
     try {
         const conferencia::Resultado r = conferencia::conferir(ctx);
         const QString mask = QStringLiteral("#,0.00;-#,0.00");
@@ -50,5 +64,5 @@ int checkCommand(const QStringList &args)
 }
 
 TCECV_REGISTER_COMMAND("check", checkCommand,
-                       "tcecv check --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--pdf OUT]\n"
+                       "tcecv check --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--pdf OUT [--force]]\n"
                        "                              the month's cross-report checks; exit code 0 only if all pass")

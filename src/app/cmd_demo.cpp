@@ -16,6 +16,9 @@ static int createDemo(const QStringList &args)
 {
     if (args.isEmpty() || args.first().startsWith("--"))
         return Commands::fail(QStringLiteral("uso: tcecv demo DIR [--size small|medium|large] [--year YYYY] [--force]"));
+    if (const int rc = Commands::rejectUnknownFlags(args.mid(1), {QStringLiteral("--size"), QStringLiteral("--year")},
+                                                    {QStringLiteral("--force")}))
+        return rc;
     const QString dir = QFileInfo(args.first()).absoluteFilePath() + "/";
     const QString size = Commands::option(args, "--size", "medium");
     if (size != "small" && size != "medium" && size != "large")
@@ -28,6 +31,10 @@ static int createDemo(const QStringList &args)
 
     const QString yearDir = dir + "ARQ" + QString::number(year) + "/";
     const QString fdb = yearDir + "VAXO" + QString::number(year) + ".FDB";
+    // An installation's configuration holds its server and credentials.
+    if (QFileInfo::exists(dir + "VAXO.INI") && !force)
+        return Commands::fail(QString::fromUtf8("O arquivo de configuração já existe: ") + dir + "VAXO.INI"
+                              + QString::fromUtf8(" (use --force para substituí-lo)"));
     if (QFileInfo::exists(fdb) && !force)
         return Commands::fail(QString::fromUtf8("A base de dados já existe: ") + fdb
                               + QString::fromUtf8(" (use --force para recriá-la)"));
@@ -54,7 +61,16 @@ static int createDemo(const QStringList &args)
         opt.year = year;
         opt.seed = 20050009u;
         opt.overwrite = force;
-        opt.progress = [](int done, int total) {
+        // The first step runs with the engine loaded: its signal handlers are in place.
+        const bool fresh = !QFileInfo::exists(fdb);
+        bool stoppable = false;
+        opt.progress = [&](int done, int total) {
+            if (!stoppable) {
+                stoppable = true;
+                if (fresh || force)
+                    Commands::removeIfStopped(fdb);
+                Commands::stopOnSignals();
+            }
             std::fprintf(stderr, "\r%3d%%", total > 0 ? done * 100 / total : 0);
         };
         createDemoDatabase(fdb, opt, creds);

@@ -15,21 +15,41 @@ namespace {
 
 int packageCommand(const QStringList &args)
 {
+    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--out")}, {QStringLiteral("--force")}))
+        return rc;
     const int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     const QString out = Commands::option(args, QStringLiteral("--out"));
+    if (args.contains(QStringLiteral("--month")) && !month) {
+        // Name the value typed, not only the form.
+        const QString typed = Commands::option(args, QStringLiteral("--month"));
+        return Commands::fail(QStringLiteral("Mês inválido: \"%1\" (use 01 a 12)").arg(typed), 2);
+    }
     if (!month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv package --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
-                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA"),
+                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--force]"),
                               2);
     Database conexao;
     ReportContext ctx;
     if (const int rc = CmdContext::open(args, month, conexao, ctx, false))
         return rc;
+    {
+        // Every file the package will write, checked before anything is built.
+        const QDir target(out);
+        const bool force = args.contains(QStringLiteral("--force"));
+        QStringList files{reports::package::combinedFileName(ctx)};
+        for (const reports::package::Part &p : reports::package::monthlyParts())
+            files << p.fileName;
+        for (const QString &f : files)
+            if (const QString refused = CmdContext::refusedTarget(target.filePath(f), force); !refused.isEmpty())
+                return Commands::fail(refused, 2);
+    }
     try {
         const reports::package::Result res = reports::package::build(ctx, out, Retorna_Diretorio(QStringLiteral("RTM")));
         const QDir dir(out);
         int failed = 0;
         for (const reports::package::Part &p : res.parts) {
+            for (const QString &notice : p.notices)
+                std::fprintf(stderr, "%s\n", QString(notice).replace(u'\r', u'\n').toUtf8().constData());
             if (p.error.isEmpty()) {
                 std::printf("%s\t%d\n", QDir::toNativeSeparators(dir.filePath(p.fileName)).toUtf8().constData(), p.pages);
             } else {
@@ -55,5 +75,5 @@ int packageCommand(const QStringList &args)
 }
 
 TCECV_REGISTER_COMMAND("package", packageCommand,
-                       "tcecv package --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--option NAME=VALUE ...] --out DIR\n"
+                       "tcecv package --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--option NAME=VALUE ...] --out DIR [--force]\n"
                        "                              every monthly report of the month: one PDF each and a combined PDF")

@@ -1,4 +1,8 @@
 #include "cmdcontext.h"
+#include "config.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include "commands.h"
 #include "errormessages.h"
 #include "session.h"
@@ -24,6 +28,7 @@ int open(const QStringList &args, int month, Database &conexao, ReportContext &c
     ctx.db = &conexao;
     try {
         Session::connect(conexao);
+        Commands::stopOnSignals();
     } catch (const Session::StartupError &e) {
         return Commands::fail(e.message);
     } catch (const AppError &e) {
@@ -57,6 +62,35 @@ int open(const QStringList &args, int month, Database &conexao, ReportContext &c
         return Commands::fail(worded(e));
     }
     return 0;
+}
+
+QString refusedTarget(const QString &path, bool force)
+{
+    const QFileInfo target(path);
+    if (!target.exists() && !target.isSymLink())
+        return QString();
+    const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
+    if (!target.isFile())
+        return QStringLiteral("O destino \"%1\" existe e não é um arquivo comum; não será gravado.").arg(shown);
+    // The database may be named by its local folder or by the server's path.
+    const QString canonical = target.canonicalFilePath();
+    const QString file = QStringLiteral("VAXO") + Session::AnoBase().trimmed() + QStringLiteral(".FDB");
+    for (const QString &code : {QStringLiteral("D"), QStringLiteral("B")}) {
+        QFileInfo db;
+        try {
+            db = QFileInfo(Retorna_Diretorio(code) + file);
+        } catch (const AppError &) {
+            continue;
+        }
+        if (db.exists() && db.canonicalFilePath() == canonical)
+            return QStringLiteral("O destino \"%1\" é a base de dados; não será gravado.").arg(shown);
+    }
+    if (force)
+        return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || (f.size() > 0 && !f.read(5).startsWith("%PDF-")))
+        return QStringLiteral("O arquivo \"%1\" já existe e não é um PDF; use --force para substituí-lo.").arg(shown);
+    return QString();
 }
 
 }

@@ -17,4 +17,8 @@ QString worded(const AppError &e);
 // written. With strictOptions a malformed --option is an error, otherwise it
 // is ignored.
 int open(const QStringList &args, int month, Database &conexao, ReportContext &ctx, bool strictOptions);
+// Why an output file must not be written ("" when it may): a target that
+// exists and is not a regular file, the year's database, or (without force)
+// an existing file that is not a PDF. Call after open().
+QString refusedTarget(const QString &path, bool force);
 }

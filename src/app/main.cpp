@@ -31,5 +31,15 @@ int main(int argc, char **argv)
             args << QStringLiteral("--ini") << iniFile;
         return Commands::run(verb, args);
     }
+    // The suite passes positional ARGS (the third is the user's name); a
+    // lowercase word, or a word followed by "--" flags, is a mistyped verb,
+    // which must not start a window that waits with the database open.
+    if (!args.isEmpty() && args.first() == QStringLiteral("--")) {
+        args.removeFirst();
+    } else if (!args.isEmpty() && Commands::looksLikeVerb(args)) {
+        std::fprintf(stderr, "%s\n%s", QStringLiteral("Comando desconhecido: %1").arg(args.first()).toUtf8().constData(),
+                     Commands::usage().toUtf8().constData());
+        return 2;
+    }
     return Desktop::run(argc, argv, iniFile, args);
 }

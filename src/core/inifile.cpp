@@ -45,8 +45,13 @@ void IniFile::parse(const QString &text)
             continue;
         const QString key = line.left(eq).trimmed().toUpper();
         const QString k = section + u'\n' + key;
+        // As the host's reader: blanks around the value dropped, then one
+        // pair of matching quotes around it.
+        QString v = line.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+            v = v.mid(1, v.size() - 2);
         if (!m_values.contains(k)) // the first occurrence wins, as on the host
-            m_values.insert(k, line.mid(eq + 1));
+            m_values.insert(k, v);
     }
 }
 

@@ -4,7 +4,8 @@
 
 // Windows initialisation file, read only. Section and key names match
 // without regard to case; a file that is missing or unreadable reads as
-// every key absent.
+// every key absent. Values lose the blanks around them and one pair of
+// matching quotes, as the host's reader does.
 class IniFile {
 public:
     IniFile() = default;

@@ -15,7 +15,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "atomicfile.h"
 #include <QTextDocument>
 #include <cmath>
 
@@ -332,11 +332,10 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
 
 static void saveBytes(const QByteArray &bytes, const QString &path)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
+    // A device, a pipe or a folder is never replaced by a PDF.
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
+    writeFileAtomically(path, bytes);
 }
 
 void writePdf(const Document &doc, const QString &path, const PdfOptions &opt) { saveBytes(pdfBytes(doc, opt), path); }

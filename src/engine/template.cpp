@@ -1,8 +1,10 @@
 #include "template.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <cmath>
 
 namespace rpt::templates {
 
@@ -267,6 +269,14 @@ public:
 private:
     std::vector<Line> m_lines;
     size_t m_pos = 0;
+    int m_depth = 0;
+    static constexpr int kMaxDepth = 32;
+    static constexpr double kMaxNumber = 1e6;
+    struct DepthGuard {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    };
 
     [[noreturn]] static void fail(const Line &l, const QString &what)
     {
@@ -330,6 +340,9 @@ private:
         const double v = l.tokens.value(i).toDouble(&ok);
         if (!ok)
             fail(l, QStringLiteral("número esperado em \"%1\"").arg(l.tokens.value(i)));
+        // Sizes are millimetres and points: nothing on a page comes near this.
+        if (!std::isfinite(v) || std::abs(v) > kMaxNumber)
+            fail(l, QStringLiteral("número fora dos limites em \"%1\"").arg(l.tokens.value(i)));
         return v;
     }
 
@@ -379,6 +392,11 @@ private:
     {
         if (head.tokens.size() != 2)
             fail(head, QStringLiteral("nome do relatório esperado"));
+        // Sub-reports nest by recursion; a file nesting past any real layout
+        // must not exhaust the stack.
+        if (m_depth >= kMaxDepth)
+            fail(head, QStringLiteral("sub-relatórios aninhados além de %1 níveis").arg(kMaxDepth));
+        const DepthGuard guard(m_depth);
         Report r(head.tokens[1]);
         for (;;) {
             const Line &l = next();
@@ -564,12 +582,34 @@ Report load(const QString &path)
     }
 }
 
-void save(const Report &r, const QString &path)
+QString foreignNotice(const QString &path, const TemplateError &error)
 {
+    return QStringLiteral("O arquivo \"%1\" não está no formato de layout deste programa; o relatório foi "
+                          "impresso com o layout padrão e o arquivo não foi alterado.\r\r%2")
+        .arg(QDir::toNativeSeparators(path), error.message());
+}
+
+QString save(const Report &r, const QString &path)
+{
+    // Another program's file (or a damaged one) is kept beside ours.
+    QString backup;
+    if (QFileInfo::exists(path)) {
+        try {
+            load(path);
+        } catch (const TemplateError &) {
+            backup = path + QStringLiteral(".bak");
+            if (QFileInfo::exists(backup))
+                QFile::remove(backup);
+            if (!QFile::copy(path, backup))
+                throw AppError(QStringLiteral("Não foi possível guardar uma cópia de \"%1\" em \"%2\"; o layout não foi gravado.")
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
+        }
+    }
     QSaveFile f(path);
     const QByteArray bytes = write(r).toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw AppError(QStringLiteral("Não foi possível gravar o layout \"%1\":\r%2").arg(path, f.errorString()));
+    return backup;
 }
 
 }

@@ -38,6 +38,10 @@ public:
 QString write(const Report &report);
 Report read(const QString &text);          // throws TemplateError
 Report load(const QString &path);          // throws TemplateError naming the file
-void save(const Report &report, const QString &path); // atomic; throws AppError
+// Atomic; throws AppError. A file at path that is not one of our templates
+// is first copied to path + ".bak"; returns that copy's path (else empty).
+QString save(const Report &report, const QString &path);
+// The user's message for a template file that could not be read.
+QString foreignNotice(const QString &path, const TemplateError &error);
 
 }

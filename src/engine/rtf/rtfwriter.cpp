@@ -1,8 +1,9 @@
 #include "rtf.h"
+#include "atomicfile.h"
+#include "errors.h"
 #include "cp1252.h"
 
 #include <QColor>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -197,16 +198,11 @@ QByteArray write(const QTextDocument *doc) { return Writer(doc).write(); }
 
 bool writeFile(const QTextDocument *doc, const QString &path, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    try {
+        writeFileAtomically(path, write(doc));
+    } catch (const AppError &e) {
         if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    f.write(write(doc));
-    if (!f.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, f.errorString());
+            *error = e.message();
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "dmt04.h"
+#include "atomicfile.h"
 #include "bankcommon.h"
 #include "config.h"
 #include "displayformat.h"
@@ -147,10 +148,7 @@ void Module::prepareWorkingCopy() const
     if (!master.open(QIODevice::ReadOnly))
         throw AppError(missingModelMessage());
     const QByteArray data = master.readAll();
-    QFile::remove(workingPath());
-    QSaveFile out(workingPath());
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo ") + workingPath() + QStringLiteral(": ") + out.errorString());
+    writeFileAtomically(workingPath(), data);
 }
 
 rpt::Report Module::builtInLayout(int) const
@@ -180,8 +178,10 @@ void Module::build(ReportContext &ctx, ReportJob &job)
     prepareWorkingCopy();
     QTextDocument doc;
     const rtf::ReadResult rr = rtf::readFile(workingPath(), &doc);
-    if (rr.failed())
-        throw AppError(rr.message);
+    // A damaged model would print a term cut short; the window's editor warns
+    // and lets the user see it, a build without a window must stop.
+    if (!rr.ok())
+        throw AppError(rr.message + QStringLiteral("\r") + masterPath());
     fillDocument(&doc, v);
     QString err;
     if (!rtf::writeFile(&doc, workingPath(), &err))

@@ -46,9 +46,16 @@ rpt::Report &ReportJob::add(int i)
     bool userLayout = true;
     if (held != m_held.end())
         r = std::make_unique<rpt::Report>(held->second);
-    else if (m_module.loadsTemplateOnPrint() && !path.isEmpty() && QFileInfo::exists(path))
-        r = std::make_unique<rpt::Report>(rpt::templates::load(path));
-    else {
+    else if (m_module.loadsTemplateOnPrint() && !path.isEmpty() && QFileInfo::exists(path)) {
+        try {
+            r = std::make_unique<rpt::Report>(rpt::templates::load(path));
+        } catch (const rpt::templates::TemplateError &e) {
+            const QString notice = rpt::templates::foreignNotice(path, e);
+            if (!m_notices.contains(notice))
+                m_notices << notice;
+        }
+    }
+    if (!r) {
         r = std::make_unique<rpt::Report>(m_module.builtInLayout(i));
         userLayout = false;
     }

@@ -61,9 +61,12 @@ public:
     // template file when it exists and the module loads templates on print,
     // else the built-in layout. The signatories are bound as "Inf_Cargos";
     // for annexes the first call reopens them (CdsCargos) when a database is set.
-    // Throws rpt::templates::TemplateError when the file cannot be read: the
-    // report is then not shown, and the file is left as it is.
+    // A file that is not one of our templates (another program's, damaged)
+    // is left as it is: the built-in layout prints and notices() names it.
     rpt::Report &add(int templateIndex = 0);
+
+    // Messages for the user about this run (one per foreign template file).
+    const QStringList &notices() const { return m_notices; }
 
     // A layout the window loaded by "Alterar Layout" (demonstratives keep it).
     void setHeldLayout(int templateIndex, const rpt::Report &layout);
@@ -78,6 +81,7 @@ private:
     QString m_folder;
     std::map<int, rpt::Report> m_held;
     bool m_cargosReopened = false;
+    QStringList m_notices;
     std::vector<std::unique_ptr<rpt::Report>> m_reports;
 };
 

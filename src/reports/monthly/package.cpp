@@ -116,6 +116,7 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
             ctx.tag = part.tag;
             ReportJob job(*module, ctx, module->templateFiles().isEmpty() ? QString() : rtmFolder);
             std::vector<rpt::Document> docs = buildDocuments(*module, ctx, job);
+            part.notices = job.notices();
             std::vector<const rpt::Document *> ptrs;
             for (const rpt::Document &d : docs) {
                 ptrs.push_back(&d);

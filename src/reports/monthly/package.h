@@ -19,6 +19,7 @@ struct Part {
     QString fileName; // "ANEXO_III.pdf"
     int pages = 0;
     QString error;    // the message box's text when the report failed
+    QStringList notices; // printed anyway, but the user should know (a foreign template file)
 };
 
 struct Result {

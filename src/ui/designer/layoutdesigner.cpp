@@ -656,10 +656,11 @@ bool DesignerWindow::save()
     if (path.isEmpty())
         return false;
     const QString folder = QFileInfo(path).absolutePath();
+    QString backup;
     try {
         if (!QDir().mkpath(folder))
             throw AppError(tr("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(folder)));
-        rpt::templates::save(m_doc->report(), path);
+        backup = rpt::templates::save(m_doc->report(), path);
     } catch (const std::exception &e) {
         message(tr("O layout não foi salvo.\r\r%1\r\rO layout continua aberto com as suas alterações; "
                    "verifique a permissão de gravação da pasta e tente novamente.")
@@ -669,7 +670,12 @@ bool DesignerWindow::save()
     }
     m_doc->markSaved();
     m_saved = true;
-    m_status->showMessage(tr("Layout salvo em %1").arg(QDir::toNativeSeparators(path)), 5000);
+    if (backup.isEmpty())
+        m_status->showMessage(tr("Layout salvo em %1").arg(QDir::toNativeSeparators(path)), 5000);
+    else
+        m_status->showMessage(tr("Layout salvo em %1; o arquivo anterior, de outro formato, foi guardado em %2")
+                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)),
+                              10000);
     return true;
 }
 

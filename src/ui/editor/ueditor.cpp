@@ -604,8 +604,14 @@ void TfrmEditor::Imprimir()
 void TfrmEditor::AlterarLayout1Click()
 {
     const QString path = templatePath();
-    if (QFileInfo::exists(path))
-        m_heldLayout = rpt::templates::load(path);
+    if (QFileInfo::exists(path)) {
+        try {
+            m_heldLayout = rpt::templates::load(path);
+        } catch (const rpt::templates::TemplateError &e) {
+            // Not ours: design from the built-in layout; saving keeps a copy of the file.
+            Messages::warning(this, rpt::templates::foreignNotice(path, e), QString::fromUtf8("ATENÇÃO"));
+        }
+    }
     rpt::Report layout = m_heldLayout ? *m_heldLayout : EditorPrintModule().builtInLayout();
     if (designerFunction()) {
         designerFunction()(layout, path, this);

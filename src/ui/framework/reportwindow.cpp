@@ -121,8 +121,14 @@ void ReportWindow::AlterarLayout1Click(int i)
     const QString path = templatePath(i);
     if (path.isEmpty())
         return;
-    if (QFileInfo::exists(path))
-        m_held[i] = rpt::templates::load(path);
+    if (QFileInfo::exists(path)) {
+        try {
+            m_held[i] = rpt::templates::load(path);
+        } catch (const rpt::templates::TemplateError &e) {
+            // Not ours: design from the built-in layout; saving keeps a copy of the file.
+            Messages::warning(this, rpt::templates::foreignNotice(path, e), kCaption);
+        }
+    }
     const auto held = m_held.find(i);
     const designer::DesignResult res = designer::Layout::execute(
         this, {m_module.get(), &m_ctx, i, path, held != m_held.end() ? held->second : m_module->builtInLayout(i)});
@@ -165,6 +171,8 @@ void ReportWindow::runJob()
         job.setHeldLayout(i, layout);
     m_module->build(m_ctx, job);
     delete Tfrmaguarde::current();
+    for (const QString &notice : job.notices())
+        Messages::warning(this, notice, kCaption);
     for (auto &r : job.reports())
         showPreview(*r);
 }

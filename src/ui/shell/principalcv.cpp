@@ -527,6 +527,9 @@ void TFrmPrincipalCV::salvarTodosEm(const QString &folder)
     wait.close();
     QStringList lines;
     for (const auto &part : result.parts)
+        for (const QString &notice : part.notices)
+            Messages::warning(this, notice, QString::fromUtf8("Atenção"));
+    for (const auto &part : result.parts)
         lines << part.caption + (part.error.isEmpty() ? QStringLiteral(": %1 página(s)").arg(part.pages)
                                                       : QStringLiteral(": ") + part.error);
     if (!result.combinedPath.isEmpty())
