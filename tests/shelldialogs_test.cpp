@@ -346,3 +346,17 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "shell/desktop.h"
+#include <QMessageBox>
+
+// The standard buttons of every question the program asks are Portuguese.
+TEST(Translations, StandardButtonsArePortuguese)
+{
+    ASSERT_TRUE(Desktop::installTranslations()) << "qtbase_pt_BR.qm not installed";
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Atenção"), QStringLiteral("Deseja sair?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+}

@@ -5,6 +5,8 @@
 #include "principalcv.h"
 #include "session.h"
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLocale>
 #include <QTimer>
 #include <optional>
@@ -30,6 +32,22 @@ std::unique_ptr<TFrmPrincipalCV> createMainWindow(const QString &user)
     return main;
 }
 
+bool installTranslations()
+{
+    static QTranslator *qtbase = nullptr;
+    if (qtbase)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qtbase = t;
+    return true;
+}
+
 int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
 {
     TcecvApplication app(argc, argv);
@@ -37,6 +55,7 @@ int run(int &argc, char **argv, const QString &iniFile, const QStringList &args)
     // The error handler is installed when the configuration folder is first resolved.
     Environment::setConfigFolderHook(installAppExceptionHandler);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    installTranslations();
     Environment::setIniFile(iniFile);
     std::unique_ptr<TFrmPrincipalCV> main = createMainWindow(args.value(2));
     if (!main)

@@ -11,6 +11,11 @@ namespace Desktop {
 // returns null: the program then ends.
 std::unique_ptr<TFrmPrincipalCV> createMainWindow(const QString &user);
 
+// Loads Qt's own Portuguese (Brazil) texts, so that standard buttons and
+// dialogs ("Sim", "Não", the file dialogs) speak the users' language.
+// False when the translations are not installed.
+bool installTranslations();
+
 // Starts the desktop program: application, main window, event loop.
 int run(int &argc, char **argv, const QString &iniFile, const QStringList &args);
 }
