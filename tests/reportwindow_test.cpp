@@ -116,6 +116,20 @@ TEST_F(Fixture, WindowShapeAndStandardRegistration)
     EXPECT_TRUE(rw->PopupMenu1->actions().at(1)->isSeparator());
 }
 
+// The preview is titled with the catalogue's caption and description and
+// proposes a PDF name with the month and year.
+TEST_F(Fixture, PreviewTitleAndPdfNameComeFromTheCatalogue)
+{
+    std::unique_ptr<QWidget> w(WindowRegistry::create("TFrmAnexo_III", ctx, nullptr));
+    auto *rw = dynamic_cast<ReportWindow *>(w.get());
+    ASSERT_TRUE(rw);
+    EXPECT_EQ(rw->previewTitle(), QString::fromUtf8("ANEXO III - Balancete Orçamentário da Receita"));
+    EXPECT_EQ(rw->pdfName(), "ANEXO_III_03_2017.pdf");
+    ctx.monthText.clear();
+    std::unique_ptr<QWidget> d(WindowRegistry::create("TFDMT02", ctx, nullptr));
+    EXPECT_EQ(dynamic_cast<ReportWindow *>(d.get())->pdfName(), "Demonst_II_2017.pdf");
+}
+
 TEST_F(Fixture, AnnexPrintsBuiltInLayoutOrTheTemplateFileWithItsHeader)
 {
     Annex m;

@@ -1,6 +1,7 @@
 #include "reportwindow.h"
 #include "config.h"
 #include "designer/layoutdesigner.h"
+#include "monthly/package.h"
 #include "preview/previewwindow.h"
 #include "shell/appexception.h"
 #include "shell/messages.h"
@@ -191,6 +192,24 @@ void ReportWindow::printDemonstrative()
     runJob();
 }
 
+QString ReportWindow::previewTitle() const
+{
+    const QString d = m_module->description();
+    return d.isEmpty() ? m_module->caption() : m_module->caption() + QStringLiteral(" - ") + d;
+}
+
+QString ReportWindow::pdfName() const
+{
+    QString name = reports::package::fileNameFor(m_module->caption());
+    name.chop(4); // ".pdf"
+    if (!m_ctx.monthText.isEmpty())
+        name += u'_' + m_ctx.monthNumber();
+    const QString year = m_ctx.MEXER().trimmed().isEmpty() ? m_ctx.ANO.trimmed() : m_ctx.MEXER().trimmed();
+    if (!year.isEmpty())
+        name += u'_' + year;
+    return name + QStringLiteral(".pdf");
+}
+
 void ReportWindow::showPreview(rpt::Report &report)
 {
     if (previewHook()) {
@@ -199,7 +218,8 @@ void ReportWindow::showPreview(rpt::Report &report)
     }
     const reports::ReportKind k = m_module->kind();
     const bool annex = k == reports::ReportKind::MonthlyAnnex || k == reports::ReportKind::AnnualAnnex;
-    PreviewWindow::preview(report, this, annex ? PreviewWindow::Zoom::PageWidth : PreviewWindow::Zoom::Percent);
+    PreviewWindow::preview(report, this, annex ? PreviewWindow::Zoom::PageWidth : PreviewWindow::Zoom::Percent, previewTitle(),
+                           pdfName());
 }
 
 void ReportWindow::registerStandardWindows()

@@ -70,6 +70,10 @@ public:
     static void registerStandardWindows();
 
     QString templatePath(int templateIndex = 0) const;
+    // The preview's title ("ANEXO III - Balancete Orçamentário da Receita")
+    // and the PDF name it proposes ("ANEXO_III_03_2017.pdf").
+    QString previewTitle() const;
+    QString pdfName() const;
 
 protected:
     // Asked before every print; false abandons it (Anexo XIX asks which accounts).

@@ -102,8 +102,8 @@ PreviewWindow::PreviewWindow(QWidget *parent) : QDialog(parent)
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
     m_zoomBox->setEditable(true);
-    m_zoomBox->addItems({QStringLiteral("Largura da Página"), QStringLiteral("100%"), QStringLiteral("200%"), QStringLiteral("150%"),
-                         QStringLiteral("75%"), QStringLiteral("50%")});
+    m_zoomBox->addItems({QStringLiteral("Largura da Página"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
+                         QStringLiteral("150%"), QStringLiteral("200%")});
     connect(m_zoomBox, &QComboBox::textActivated, this, [this](const QString &t) {
         if (m_zoomBox->currentIndex() == 0 && t == m_zoomBox->itemText(0)) {
             setZoomPageWidth();
@@ -219,9 +219,17 @@ void PreviewWindow::refreshControls()
     m_view->invalidate();
 }
 
+void PreviewWindow::setTitle(const QString &title, const QString &pdfName)
+{
+    m_title = title;
+    m_pdfName = pdfName;
+    if (!title.isEmpty())
+        setWindowTitle(title);
+}
+
 void PreviewWindow::start(rpt::Report &report)
 {
-    setWindowTitle(report.name);
+    setWindowTitle(m_title.isEmpty() ? report.name : m_title);
     showMaximized();
     QElapsedTimer since;
     since.start();
@@ -251,7 +259,7 @@ void PreviewWindow::setDocument(rpt::Document &&doc)
     m_partial = nullptr;
     m_doc = std::move(doc);
     m_page = 0;
-    setWindowTitle(m_doc.title);
+    setWindowTitle(m_title.isEmpty() ? m_doc.title : m_title);
     refreshControls();
 }
 
@@ -276,7 +284,8 @@ void PreviewWindow::printWithDialog()
 
 void PreviewWindow::saveToPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), m_doc.title + QStringLiteral(".pdf"),
+    const QString name = !m_pdfName.isEmpty() ? m_pdfName : (m_title.isEmpty() ? m_doc.title : m_title) + QStringLiteral(".pdf");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), name,
                                                       QStringLiteral("Arquivos PDF (*.pdf)"));
     if (!path.isEmpty())
         saveToPdf(path);
@@ -284,9 +293,12 @@ void PreviewWindow::saveToPdf()
 
 void PreviewWindow::saveToPdf(const QString &path) { rpt::writePdf(m_doc, path); }
 
-void PreviewWindow::preview(rpt::Report &report, QWidget *parent, Zoom zoom)
+void PreviewWindow::preview(rpt::Report &report, QWidget *parent, Zoom zoom, const QString &title, const QString &pdfName)
 {
     PreviewWindow w(parent);
+    // Modal from the first paint: keys must not reach the window beneath.
+    w.setWindowModality(Qt::ApplicationModal);
+    w.setTitle(title, pdfName);
     if (zoom == Zoom::Percent)
         w.setZoomPercent(100);
     w.start(report);

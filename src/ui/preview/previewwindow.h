@@ -48,8 +48,13 @@ public:
     void saveToPdf();
     void saveToPdf(const QString &path);
 
+    // The window's title and the name "Salvar PDF" proposes; empty: the
+    // report's name.
+    void setTitle(const QString &title, const QString &pdfName = QString());
+
     // Runs start() and then the dialog modally (the report window's flow).
-    static void preview(rpt::Report &report, QWidget *parent, Zoom zoom);
+    static void preview(rpt::Report &report, QWidget *parent, Zoom zoom, const QString &title = QString(),
+                        const QString &pdfName = QString());
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -70,4 +75,5 @@ private:
     QComboBox *m_zoomBox = nullptr;
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageOf = nullptr;
+    QString m_title, m_pdfName;
 };
