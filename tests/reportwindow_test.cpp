@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "shell/waitwindows.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +146,19 @@ TEST_F(Fixture, AnnexPrintsBuiltInLayoutOrTheTemplateFileWithItsHeader)
     ASSERT_EQ(previews.size(), 2);
     EXPECT_EQ(previews[1].value(0), "CAMARA MUNICIPAL");
     EXPECT_TRUE(previews[1].contains("PERSONALIZADO"));
+}
+
+// Anexo XII's "Aguarde... / Calculando" box gives way to the preview.
+TEST_F(Fixture, CalculationBoxDoesNotCoverThePreview)
+{
+    Tfrmcal cal;
+    cal.showNow();
+    ASSERT_TRUE(cal.isVisible());
+    bool visibleAtPreview = true;
+    ReportWindow::setPreviewHook([&](rpt::Report &) { visibleAtPreview = cal.isVisible(); });
+    ReportWindow w(std::make_unique<Annex>(), ctx);
+    w.BtnImprimirClick();
+    EXPECT_FALSE(visibleAtPreview);
 }
 
 TEST_F(Fixture, AnnexThatClosesItselfAfterThePreview)

@@ -119,6 +119,7 @@ void ReportWindow::btnLayoutClick()
 
 void ReportWindow::AlterarLayout1Click(int i)
 {
+    Tfrmcal::hideCurrent();
     const QString path = templatePath(i);
     if (path.isEmpty())
         return;
@@ -172,6 +173,7 @@ void ReportWindow::runJob()
         job.setHeldLayout(i, layout);
     m_module->build(m_ctx, job);
     delete Tfrmaguarde::current();
+    Tfrmcal::hideCurrent();
     for (const QString &notice : job.notices())
         Messages::warning(this, notice, kCaption);
     for (auto &r : job.reports())

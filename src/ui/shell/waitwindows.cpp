@@ -6,6 +6,7 @@
 
 namespace {
 QPointer<Tfrmaguarde> g_current;
+QPointer<Tfrmcal> g_calc;
 
 void centre(QWidget *w)
 {
@@ -58,6 +59,13 @@ Tfrmcal::Tfrmcal(QWidget *parent) : QFrame(parent)
 {
     setObjectName("frmcal");
     build(this, QStringLiteral("Aguarde..."), QStringLiteral("Calculando"), 178, 61);
+    g_calc = this;
+}
+
+void Tfrmcal::hideCurrent()
+{
+    if (g_calc)
+        g_calc->hide();
 }
 
 void Tfrmcal::showNow()

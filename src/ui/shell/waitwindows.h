@@ -14,12 +14,14 @@ public:
     static Tfrmaguarde *showNow(QWidget *parent = nullptr);
 };
 
-// "Aguarde... / Calculando", used by the Anexo XII entry.
+// "Aguarde... / Calculando", used by the Anexo XII entry. It gives way
+// to the preview (hideCurrent) so that it never covers the pages.
 class Tfrmcal : public QFrame {
     Q_OBJECT
 public:
     explicit Tfrmcal(QWidget *parent = nullptr);
     void showNow();
+    static void hideCurrent();
 };
 
 // Keeps a wait window for the lifetime of a scope, also when an error escapes.
