@@ -11,7 +11,9 @@
 #include "windowregistry.h"
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -325,6 +327,28 @@ TEST(MainWindow, StartsAndEndsCleanlyFromTheCommandLine)
         const QString id = cols[0].section(' ', 0, 0);
         EXPECT_EQ(cols[4] == "disponível", reports::Registry::has(id)) << line.toStdString();
     }
+}
+
+// Status panels fit their text: a long entity name is cut on the right and
+// kept whole in the tip.
+TEST(MainWindow, StatusPanelsFitTheirTexts)
+{
+    TestInstallation inst;
+    inst.createDatabase({"UPDATE CADCLI SET CLNT1 = 'PREFEITURA MUNICIPAL DE SANTA LUZIA'"});
+    inst.activate();
+    TFrmPrincipalCV w("usuario");
+    const QList<QLabel *> panels = w.statusBar()->findChildren<QLabel *>();
+    ASSERT_EQ(panels.size(), 5);
+    bool cut = false;
+    for (QLabel *l : panels) {
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+        if (l->toolTip() != l->text()) {
+            cut = true;
+            EXPECT_TRUE(l->text().endsWith(QChar(0x2026))) << l->text().toStdString();
+            EXPECT_TRUE(l->toolTip().startsWith(l->text().chopped(1))) << l->toolTip().toStdString();
+        }
+    }
+    EXPECT_TRUE(cut);
 }
 
 // The main window as a user sees it, saved when TCECV_SCREENSHOTS names a folder.

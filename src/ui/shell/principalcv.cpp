@@ -87,11 +87,15 @@ TFrmPrincipalCV::TFrmPrincipalCV(const QString &userName, QWidget *parent)
         if (value == 0 || value == maximum || value % 50 == 0)
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    m_status[0]->setText(m_userName);
-    m_status[1]->setText(m_nomeCliente);
-    m_status[2]->setText(QString::fromUtf8("Exercício: ") + Session::AnoBase());
-    m_status[3]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    m_status[4]->setText(GetBuildInfo());
+    const QString texts[] = {m_userName, m_nomeCliente, QString::fromUtf8("Exercício: ") + Session::AnoBase(),
+                             QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), GetBuildInfo()};
+    for (int i = 0; i < 5; ++i) {
+        // A long name is cut on the right, with the whole of it as the tip.
+        QLabel *l = m_status[i];
+        const int room = l->width() - 2 * l->frameWidth() - 2 * l->margin() - 4;
+        l->setText(l->fontMetrics().elidedText(texts[i], Qt::ElideRight, room));
+        l->setToolTip(texts[i]);
+    }
 }
 
 TFrmPrincipalCV::~TFrmPrincipalCV() = default;
