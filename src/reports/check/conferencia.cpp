@@ -408,9 +408,9 @@ rpt::FontSpec font(const QString &family, double size, bool bold = false, bool i
 }
 
 // Breaks a text into lines that fit `width` mm in the font.
-QStringList wrap(const QString &s, const rpt::FontSpec &spec, double width)
+QStringList wrap(const QString &s, const rpt::FontSpec &face, double width)
 {
-    const QFontMetricsF fm(rpt::fonts::qfont(spec));
+    const QFontMetricsF fm(rpt::fonts::qfont(face));
     QStringList out;
     QString cur;
     for (const QString &w : s.split(u' ', Qt::SkipEmptyParts)) {

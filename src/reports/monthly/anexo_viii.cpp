@@ -108,9 +108,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     // Lookup sources first; amounts kept in fixed point ("currency").
     auto open = [&](const QString &name, const QString &sql, const QString &valueField) {
         auto ds = std::make_shared<Dataset>(ctx.db->query(sql, {}, name));
-        const int col = ds->fieldIndex(valueField);
-        for (int row = 0; row < ds->rowCount(); ++row)
-            ds->setValue(row, col, QVariant::fromValue(values::toDecimal(ds->value(row, col)).rescaled(4)));
+        ds->toCurrency({valueField});
         return ds;
     };
     auto realizada = open(QStringLiteral("cdsRealizada"), realizadaSql(ctx), QStringLiteral("REALIZADA"));
