@@ -222,4 +222,12 @@ QString rangeMessage(const QString &m)
            QStringLiteral(">  deve estar entre  <") + a + QStringLiteral(">  e  <") + b + QStringLiteral("%>");
 }
 
+ErrorBox messageFor(const AppError &e)
+{
+    const auto *fb = dynamic_cast<const FirebirdError *>(&e);
+    if (fb && fb->connectionLost() && !e.message().toUpper().contains(QStringLiteral("UNABLE TO COMPLETE")))
+        return box(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + e.message());
+    return messageFor(classOf(e.kind()), e.message());
+}
+
 } // namespace ErrorMessages

@@ -28,7 +28,8 @@ ErrorClass classOf(AppError::Kind kind);
 
 // The box for an error of the given class and message.
 ErrorBox messageFor(ErrorClass cls, const QString &message);
-inline ErrorBox messageFor(const AppError &e) { return messageFor(classOf(e.kind()), e.message()); }
+// A broken link to the server is a connection failure whatever the client's words.
+ErrorBox messageFor(const AppError &e);
 
 // The structure and range messages on their own.
 QString structureMessageA(const QString &message);

@@ -43,6 +43,9 @@ public:
         : AppError(message, Kind::Other), m_sqlCode(sqlCode), m_gdsCodes(std::move(gdsCodes)) {}
     int sqlCode() const { return m_sqlCode; }
     const QList<long> &gdsCodes() const { return m_gdsCodes; }
+    // The link to the server broke (network down, server stopped or killed):
+    // the connection is useless until it is opened again.
+    bool connectionLost() const;
 
 private:
     int m_sqlCode;

@@ -156,6 +156,7 @@ struct Database::Impl {
     isc_db_handle db = 0;
     isc_tr_handle writeTr = 0;
     ConnectionParams params;
+    bool lost = false; // the server went away; attach again before the next statement
 
     QByteArray encode(const QString &s) const { return isUtf8(params.charset) ? s.toUtf8() : cp1252::encode(s); }
     QString decode(const char *p, int len) const
@@ -194,6 +195,26 @@ struct Database::Impl {
         if (api->isc_start_transaction(st, &tr, 1, &db, static_cast<unsigned short>(readOnly ? sizeof ro : sizeof rw), tpb))
             raise(*api, st);
         return tr;
+    }
+
+    // A statement after a lost connection tries a fresh attachment instead
+    // of failing until the program restarts; `lost` stays set until one works.
+    void attachAgain()
+    {
+        ISC_STATUS_ARRAY gone;
+        if (db)
+            api->isc_detach_database(gone, &db);
+        db = 0;
+        writeTr = 0;
+        const QByteArray path = params.database.toUtf8();
+        const QByteArray b = dpb();
+        ISC_STATUS_ARRAY st;
+        if (api->isc_attach_database(st, static_cast<short>(path.size()), path.constData(), &db,
+                                     static_cast<short>(b.size()), b.constData())) {
+            db = 0;
+            raise(*api, st);
+        }
+        lost = false;
     }
 
     void requireOpen() const
@@ -534,6 +555,7 @@ void Database::create(const ConnectionParams &params, int pageSize)
 
 void Database::close()
 {
+    d->lost = false;
     if (!d->db)
         return;
     ISC_STATUS_ARRAY st;
@@ -549,9 +571,17 @@ const ConnectionParams &Database::params() const { return d->params; }
 
 Dataset Database::query(const QString &sql, const QVariantList &params, const QString &name) const
 {
+    if (d->lost)
+        d->attachAgain();
     d->requireOpen();
     Api &api = *d->api;
-    isc_tr_handle tr = d->startTransaction(true);
+    isc_tr_handle tr = 0;
+    try {
+        tr = d->startTransaction(true);
+    } catch (const FirebirdError &e) {
+        d->lost = e.connectionLost();
+        throw;
+    }
     ISC_STATUS_ARRAY st;
     isc_stmt_handle stmt = 0;
     auto cleanup = [&] {
@@ -614,6 +644,10 @@ Dataset Database::query(const QString &sql, const QVariantList &params, const QS
         }
         cleanup();
         return ds;
+    } catch (const FirebirdError &e) {
+        d->lost = e.connectionLost();
+        cleanup();
+        throw;
     } catch (...) {
         cleanup();
         throw;

@@ -8,12 +8,16 @@ IniFile::IniFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = f.readAll();
+    *this = fromBytes(f.readAll());
+}
+
+IniFile IniFile::fromBytes(const QByteArray &bytes)
+{
     // The suite writes its files in the Windows code page; accept UTF-8 too.
     QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter))
         text = QString::fromLatin1(bytes);
-    parse(text);
+    return fromText(text);
 }
 
 IniFile IniFile::fromText(const QString &text)

@@ -11,6 +11,8 @@ public:
     IniFile() = default;
     explicit IniFile(const QString &path);
     static IniFile fromText(const QString &text);
+    // The bytes of a file as the constructor reads them.
+    static IniFile fromBytes(const QByteArray &bytes);
 
     QString value(const QString &section, const QString &key, const QString &def = QString()) const;
     bool contains(const QString &section, const QString &key) const;

@@ -27,18 +27,31 @@ void handle(QObject *sender, ErrorMessages::ErrorClass cls, const QString &messa
         Messages::error(mainWindow(), message, QApplication::applicationName());
 }
 
+void handle(QObject *sender, const AppError &e)
+{
+    if (TfrmAppException *h = TfrmAppException::instance()) {
+        h->AppException(sender, e);
+        return;
+    }
+    handle(sender, ErrorMessages::classOf(e.kind()), e.message());
+}
+
 } // namespace
 
 TfrmAppException *TfrmAppException::instance() { return g_handler.get(); }
 
-void TfrmAppException::AppException(QObject *Sender, const AppError &E)
+void TfrmAppException::AppException(QObject *, const AppError &E)
 {
-    AppException(Sender, ErrorMessages::classOf(E.kind()), E.message());
+    show(ErrorMessages::messageFor(E));
 }
 
 void TfrmAppException::AppException(QObject *, ErrorMessages::ErrorClass cls, const QString &message)
 {
-    const ErrorMessages::ErrorBox b = ErrorMessages::messageFor(cls, message);
+    show(ErrorMessages::messageFor(cls, message));
+}
+
+void TfrmAppException::show(const ErrorMessages::ErrorBox &b)
+{
     if (!b.show)
         return;
     Messages::Box box;
@@ -60,7 +73,7 @@ bool runGuarded(QObject *sender, const std::function<void()> &fn)
         fn();
         return true;
     } catch (const AppError &e) {
-        handle(sender, ErrorMessages::classOf(e.kind()), e.message());
+        handle(sender, e);
     } catch (const std::exception &e) {
         handle(sender, ErrorMessages::ErrorClass::Other, QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -17,6 +17,7 @@ public:
 
 private:
     TfrmAppException() = default;
+    void show(const ErrorMessages::ErrorBox &b);
     friend void installAppExceptionHandler();
 };
 
