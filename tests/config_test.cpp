@@ -239,10 +239,13 @@ TEST(Config, IniValuesAreTrimmed)
                                           "Servidor = \tdbserver\t\r\n"
                                           "Caminho_Base_Dados=\"/srv/vaxo 8/\"\r\n"
                                           "Senha_Base_Dados='lumt\r\n"
-                                          "Vazio=   \r\n");
+                                          "Vazio=   \r\n"
+                                          // An old editor's line end, a carriage return alone (found by fuzzing).
+                                          "DLL=fbclient.dll\rCharset_Base_Dados=WIN1252\r\n");
     const struct {
         const char *key, *value;
-    } rows[] = {{"Ano", "2025"}, {"Servidor", "dbserver"}, {"Caminho_Base_Dados", "/srv/vaxo 8/"}, {"Senha_Base_Dados", "'lumt"}, {"Vazio", ""}};
+    } rows[] = {{"Ano", "2025"}, {"Servidor", "dbserver"}, {"Caminho_Base_Dados", "/srv/vaxo 8/"}, {"Senha_Base_Dados", "'lumt"}, {"Vazio", ""},
+                {"DLL", "fbclient.dll"}, {"Charset_Base_Dados", "WIN1252"}};
     for (const auto &r : rows)
         EXPECT_EQ(ini.value("VAXO", r.key), QString::fromUtf8(r.value)) << r.key;
     EXPECT_TRUE(ini.contains("VAXO", "Vazio"));

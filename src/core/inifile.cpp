@@ -30,10 +30,11 @@ IniFile IniFile::fromText(const QString &text)
 void IniFile::parse(const QString &text)
 {
     QString section;
-    const QStringList lines = text.split(u'\n');
+    // A carriage return alone also ends a line: a value never holds one.
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QStringList lines = flat.split(u'\n');
     for (QString line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
         if (line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
         const QString t = line.trimmed();
