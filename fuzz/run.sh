@@ -12,6 +12,7 @@ NAME=$(basename "$BIN" _fuzz)
 if [ "$NAME" = rtf ]; then DIR=$HERE; else DIR=$HERE/$NAME; fi
 DICT=
 [ -f "$HERE/$NAME.dict" ] && DICT="-dict=$HERE/$NAME.dict"
+export LSAN_OPTIONS="suppressions=$HERE/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 WORK=$(mktemp -d)
 mkdir -p "$WORK/corpus" "$DIR/corpus" "$DIR/regressions"
 cp "$DIR"/corpus/* "$DIR"/seeds/* "$WORK/corpus/" 2>/dev/null || true

@@ -6,6 +6,7 @@
 #include "layout.h"
 #include "monthly/anexo_xix_window.h"
 #include "monthly/anexo_xviii_window.h"
+#include "preview/previewwindow.h"
 #include "rtf/defaultmodel.h"
 #include "shell/messages.h"
 #include "windowregistry.h"
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -163,4 +166,34 @@ TEST(BankWindows, Dmt04OpensTheFilledTermAndTheModel)
     EXPECT_TRUE(insertShown);
     EXPECT_EQ(inserts, dmt04::Module::placeholders());
     EXPECT_TRUE(text.contains("<SALDOS_CONTAS>"));
+}
+
+TEST(BankWindows, Dmt04PreviewOpensOverTheEditor)
+{
+    QTemporaryDir td;
+    ASSERT_TRUE(installDefaultModel(td.path()));
+    ReportContext ctx = bankdata::onFixture(12);
+    TFDMT04 w(ctx);
+    w.dmt().tdFolder = td.path();
+    const QWidget *editor = nullptr;
+    const QWidget *previewParent = nullptr;
+    w.showEditor = [&](TfrmEditor &ed) {
+        editor = &ed;
+        ed.show();
+        // The real preview, closed as soon as it shows.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *pv = qobject_cast<PreviewWindow *>(top); pv && pv->isVisible()) {
+                    previewParent = pv->parentWidget();
+                    pv->reject();
+                }
+        });
+        poll.start(20);
+        ed.BitImprimir2->click();
+        ed.close();
+    };
+    w.BtnImprimir->click();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(previewParent, editor);
 }

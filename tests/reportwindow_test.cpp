@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include "shell/waitwindows.h"
+#include <QScrollArea>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -363,6 +365,17 @@ TEST_F(Fixture, PreviewNavigatesZoomsAndSavesPdf)
     w.setPageIndex(5);
     EXPECT_EQ(w.pageIndex(), 2);
     w.setPageIndex(-1);
+    EXPECT_EQ(w.pageIndex(), 0);
+    // Page keys turn pages also where the page area has the focus (it would scroll).
+    QWidget *area = w.findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QTest::keyClick(area, Qt::Key_PageDown);
+    EXPECT_EQ(w.pageIndex(), 1);
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.pageIndex(), 2);
+    QTest::keyClick(area, Qt::Key_PageUp);
+    EXPECT_EQ(w.pageIndex(), 1);
+    QTest::keyClick(&w, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(w.pageIndex(), 0);
     EXPECT_EQ(w.zoomMode(), PreviewWindow::Zoom::PageWidth);
     w.setZoomPercent(100);

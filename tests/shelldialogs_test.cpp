@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "shell/elidedlabel.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,4 +360,21 @@ TEST(Translations, StandardButtonsArePortuguese)
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
     EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+}
+
+// Long names in the main window's head give way: cut on the right with the
+// whole name as the tip, never cut at their start.
+TEST(MainWindowHead, LongNamesAreCutOnTheRight)
+{
+    const QString name = QString::fromUtf8("FUNDO MUNICIPAL DE SAÚDE DE SANTA LUZIA DO ALVARIM");
+    ElidedLabel l(nullptr, 20);
+    l.setText(name);
+    EXPECT_LE(l.minimumSizeHint().width(), l.fontMetrics().averageCharWidth() * 20);
+    l.resize(l.minimumSizeHint().width(), l.sizeHint().height());
+    l.grab(); // paints
+    EXPECT_EQ(l.text(), name);
+    EXPECT_EQ(l.toolTip(), name);
+    l.resize(l.sizeHint());
+    l.grab();
+    EXPECT_TRUE(l.toolTip().isEmpty()); // all of it shows
 }

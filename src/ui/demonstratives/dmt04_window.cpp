@@ -29,7 +29,8 @@ void TFDMT04::wireEditor(TfrmEditor &ed)
         if (!e.save())
             return;
         rpt::Report r = dmt04::Module::printReport(context(), e.rve->document());
-        showPreview(r);
+        // Over the editor: parented to this window it would open behind it.
+        showPreview(r, &e);
     };
 }
 

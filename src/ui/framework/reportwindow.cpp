@@ -212,7 +212,7 @@ QString ReportWindow::pdfName() const
     return name + QStringLiteral(".pdf");
 }
 
-void ReportWindow::showPreview(rpt::Report &report)
+void ReportWindow::showPreview(rpt::Report &report, QWidget *over)
 {
     if (previewHook()) {
         previewHook()(report);
@@ -220,7 +220,7 @@ void ReportWindow::showPreview(rpt::Report &report)
     }
     const reports::ReportKind k = m_module->kind();
     const bool annex = k == reports::ReportKind::MonthlyAnnex || k == reports::ReportKind::AnnualAnnex;
-    PreviewWindow::preview(report, this, annex ? PreviewWindow::Zoom::PageWidth : PreviewWindow::Zoom::Percent, previewTitle(),
+    PreviewWindow::preview(report, over ? over : this, annex ? PreviewWindow::Zoom::PageWidth : PreviewWindow::Zoom::Percent, previewTitle(),
                            pdfName());
 }
 

@@ -80,8 +80,9 @@ protected:
     virtual bool confirmPrint() { return true; }
     // Copies the window's own choices into ctx.options before a build.
     virtual void collectOptions(ReportContext &ctx) { (void)ctx; }
-    // Runs the preview of one report (default: the preview window, maximised).
-    virtual void showPreview(rpt::Report &report);
+    // Runs the preview of one report (default: the preview window, maximised),
+    // over `over` when a dialog of this window asked for it (else over the window).
+    virtual void showPreview(rpt::Report &report, QWidget *over = nullptr);
 
 private:
     void printAnnex();

@@ -140,8 +140,32 @@ PreviewWindow::PreviewWindow(QWidget *parent) : QDialog(parent)
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PreviewPageView(this);
     m_scroll->setWidget(m_view);
+    // The page area would scroll with these keys; here they turn pages.
+    m_scroll->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
     lay->addWidget(m_scroll, 1);
     refreshControls();
+}
+
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && pageKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool PreviewWindow::pageKey(QKeyEvent *e)
+{
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_PageDown: setPageIndex(m_page + 1); return true;
+    case Qt::Key_PageUp: setPageIndex(m_page - 1); return true;
+    case Qt::Key_Home: if (ctrl) { setPageIndex(0); return true; } break;
+    case Qt::Key_End: if (ctrl) { setPageIndex(pageCount() - 1); return true; } break;
+    default: break;
+    }
+    return false;
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -169,19 +193,8 @@ void PreviewWindow::resizeEvent(QResizeEvent *e)
 
 void PreviewWindow::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_PageDown: setPageIndex(m_page + 1); return;
-    case Qt::Key_PageUp: setPageIndex(m_page - 1); return;
-    case Qt::Key_Home:
-        if (e->modifiers() & Qt::ControlModifier) { setPageIndex(0); return; }
-        break;
-    case Qt::Key_End:
-        if (e->modifiers() & Qt::ControlModifier) { setPageIndex(pageCount() - 1); return; }
-        break;
-    default:
-        break;
-    }
-    QDialog::keyPressEvent(e);
+    if (!pageKey(e))
+        QDialog::keyPressEvent(e);
 }
 
 void PreviewWindow::setZoomPageWidth()

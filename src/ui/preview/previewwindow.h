@@ -59,10 +59,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class PreviewPageView;
     void refreshControls();
+    bool pageKey(QKeyEvent *e); // page keys: true when handled
     const rpt::Document *shownDocument() const;
 
     rpt::Document m_doc;

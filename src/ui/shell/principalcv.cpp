@@ -1,4 +1,5 @@
 #include "principalcv.h"
+#include "elidedlabel.h"
 #include "config.h"
 #include "entidade.h"
 #include "fundlink.h"
@@ -223,9 +224,10 @@ void TFrmPrincipalCV::buildUi()
     m_editvinccod->setObjectName("editvinccod");
     m_editvinccod->setMaxLength(3);
     m_editvinccod->setFixedWidth(50);
-    m_LGRUPO = new QLabel(vinc);
+    // Names give way to the entity title; cut on the right, whole in the tip.
+    m_LGRUPO = new ElidedLabel(vinc, 22);
     m_LGRUPO->setObjectName("LGRUPO");
-    m_LCODIGO = new QLabel(vinc);
+    m_LCODIGO = new ElidedLabel(vinc, 22);
     m_LCODIGO->setObjectName("LCODIGO");
     auto *names = new QVBoxLayout;
     names->addWidget(m_LGRUPO);
@@ -239,15 +241,15 @@ void TFrmPrincipalCV::buildUi()
     connect(m_editvinccod, &QLineEdit::editingFinished, this, [this] { editvinccodExit(); });
     head->addWidget(vinc, 1);
 
-    m_lblTitulo1 = new QLabel(work);
+    // A long entity name is cut on the right, never at its start.
+    m_lblTitulo1 = new ElidedLabel(work, 20);
     m_lblTitulo1->setObjectName("lblTitulo1");
     m_lblTitulo1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lblTitulo1->setMinimumWidth(260);
     QFont tf = m_lblTitulo1->font();
     tf.setBold(true);
     tf.setPointSize(tf.pointSize() + 2);
     m_lblTitulo1->setFont(tf);
-    head->addWidget(m_lblTitulo1);
+    head->addWidget(m_lblTitulo1, 2);
     workLay->addLayout(head);
 
     m_PG1 = new QStackedWidget(work);
