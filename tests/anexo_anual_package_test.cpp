@@ -110,8 +110,15 @@ TEST(AnnualPackage, CommandLineWritesTheSetAndRenderTakesNoMonth)
 {
     TestInstallation inst(QString::number(fixturedb::kYear));
     ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
-    addBankModel(inst);
     QTemporaryDir out;
+    // A report that fails is told, the exit code says so, and the others still print.
+    const Outcome failed = tcecv({"package", "--ini", inst.iniPath(), "--annual", "--out", out.path()});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(failed.err.contains("Demonst. IV:")) << failed.err.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath("ANEXO_ANUAL_XI.pdf")));
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath("ANEXOS_ANUAIS_2017.pdf")));
+
+    addBankModel(inst);
     const Outcome r = tcecv({"package", "--ini", inst.iniPath(), "--annual", "--out", out.path()});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList printed = r.out.split('\n', Qt::SkipEmptyParts);
