@@ -540,6 +540,14 @@ TEST(AnexoAnualBens, ALongDescriptionStretchesItsRowAndRichTextStaysRich)
     rpt::Report rich = m->builtInLayout();
     m->bind(rich, rows("<p>Obra da <b>escola</b></p>"));
     EXPECT_EQ(rich.find("PRODU")->type, rpt::ElementType::RichText);
+    // A description kept as RTF prints its text, not its control words.
+    rpt::Report rtfRows = m->builtInLayout();
+    auto kept = rows("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs16 Pr\\'e9dio da {\\b escola} municipal\\par}");
+    m->bind(rtfRows, kept);
+    EXPECT_EQ(rtfRows.find("PRODU")->type, rpt::ElementType::RichText);
+    const QString printed = rpt::layout(rtfRows).allTexts().join(' ');
+    EXPECT_FALSE(printed.contains("rtf1"));
+    EXPECT_TRUE(kept->text(0, "PRODU").contains(QString::fromUtf8("Prédio da")));
     // The movable assets print their description as plain text whatever it holds.
     auto vi = annex("VI");
     EXPECT_EQ(vi->builtInLayout().find("PRODU")->type, rpt::ElementType::Memo);

@@ -1,6 +1,8 @@
 #include "anexo_anual.h"
 #include "firebird.h"
 #include "framework/headers.h"
+#include "cp1252.h"
+#include "rtf/rtf.h"
 #include <QTextDocument>
 
 namespace anexo_anual {
@@ -31,17 +33,26 @@ double addPrejudicado(rpt::Band &s, double width, double y)
     return y;
 }
 
-void plainWhenNotRich(rpt::Report &r, const QString &element, const Dataset &data)
+void prepareRichText(rpt::Report &r, const QString &element, Dataset &data)
 {
     rpt::Element *e = r.find(element);
     if (!e || e->type != rpt::ElementType::RichText || !data.hasField(e->field))
         return;
+    bool rich = false;
     for (int i = 0; i < data.rowCount(); ++i) {
         const QString text = data.text(i, e->field);
-        if (Qt::mightBeRichText(text) || text.startsWith(QLatin1String("{\\rtf")))
-            return;
+        if (text.startsWith(QLatin1String("{\\rtf"))) {
+            QTextDocument doc;
+            if (!rtf::read(cp1252::encode(text), &doc).failed()) {
+                data.setValue(i, e->field, doc.toHtml());
+                rich = true;
+            }
+        } else if (Qt::mightBeRichText(text)) {
+            rich = true;
+        }
     }
-    e->type = rpt::ElementType::Memo;
+    if (!rich)
+        e->type = rpt::ElementType::Memo;
 }
 
 QString prejudicado(const Dataset &data) { return data.isEmpty() ? kPrejudicado : QString(); }

@@ -26,10 +26,11 @@ rpt::Report annualReport(const QString &roman, const reports::AnnexTable &table)
 // The marker at y of the summary (centred over the width, "Roman 20cpi" 10 pt);
 // returns the y below it.
 double addPrejudicado(rpt::Band &summary, double width, double y);
-// A rich-text element (`PRODU`, `HISTO`) prints as wrapped plain text when
-// no row of its field holds rich text: it looks the same, and the PDF keeps
-// the direct writer, with the package's bookmarks.
-void plainWhenNotRich(rpt::Report &r, const QString &element, const Dataset &data);
+// A rich-text element (`PRODU`, `HISTO`): values kept as RTF become the
+// engine's rich text; when no row holds rich text the element prints as
+// wrapped plain text: it looks the same, and the PDF keeps the direct
+// writer, with the package's bookmarks.
+void prepareRichText(rpt::Report &r, const QString &element, Dataset &data);
 // "PREJUDICADO" when the annex has no row, else empty.
 QString prejudicado(const Dataset &data);
 

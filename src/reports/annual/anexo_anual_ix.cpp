@@ -32,7 +32,7 @@ rpt::Report Module::builtInLayout(int) const
 
 void Module::prepare(rpt::Report &r, std::shared_ptr<Dataset> data) const
 {
-    anexo_anual::plainWhenNotRich(r, QStringLiteral("HISTO"), *data);
+    anexo_anual::prepareRichText(r, QStringLiteral("HISTO"), *data);
     r.bind(anexo_anual::kAnalitico, std::move(data));
 }
 

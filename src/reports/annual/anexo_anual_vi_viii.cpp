@@ -53,7 +53,7 @@ rpt::Report Base::builtInLayout(int) const { return assetLayout(roman(), richDes
 
 void Base::prepare(rpt::Report &r, std::shared_ptr<Dataset> data) const
 {
-    anexo_anual::plainWhenNotRich(r, QStringLiteral("PRODU"), *data);
+    anexo_anual::prepareRichText(r, QStringLiteral("PRODU"), *data);
     r.bind(anexo_anual::kAnalitico, std::move(data));
 }
 
