@@ -131,7 +131,9 @@ TEST(EnginePdf, CharactersTheLayoutFaceLacksComeFromAnotherFaceKeepingTheOutline
     EXPECT_TRUE(fonts.contains("DejaVuSans")) << fonts.toStdString();
 }
 
-TEST(EnginePdf, RichTextAndPdfAGoWithoutOutlineAndSaySo)
+// Rich text goes through Qt's writer, which gets its outline added after;
+// a PDF/A file goes without one and says so.
+TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
 {
     if (!haveTools())
         GTEST_SKIP() << "poppler-utils missing";
@@ -146,20 +148,22 @@ TEST(EnginePdf, RichTextAndPdfAGoWithoutOutlineAndSaySo)
         std::vector<const Document *> docs;
         bool pdfA;
         int pages;
+        QList<QPair<int, QString>> outline;
     } cases[] = {
-        {"rich text", {&plain, &rich}, false, 3},
-        {"PDF/A", {&plain}, true, 2},
+        {"rich text", {&plain, &rich}, false, 3, {{1, "Alfa"}, {3, "Verificação"}}},
+        {"PDF/A", {&plain}, true, 2, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PdfOptions o;
         o.pdfA = c.pdfA;
-        bool outlined = true;
+        bool outlined = !c.outline.isEmpty();
         const QString path = dir.filePath("f.pdf");
-        writePdf(c.docs, path, o, {{"Alfa", 0, 0}}, &outlined);
-        EXPECT_FALSE(outlined);
-        EXPECT_TRUE(outline(path).isEmpty());
+        writePdf(c.docs, path, o, {{"Alfa", 0, 0}, {"Verificação", 1, 0}, {"Fora", 1, 5}}, &outlined);
+        EXPECT_EQ(outlined, !c.outline.isEmpty());
+        EXPECT_EQ(outline(path), c.outline);
         EXPECT_TRUE(run("pdfinfo", {path}).contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(c.pages))));
+        EXPECT_TRUE(run("pdftotext", {path, "-"}).contains("Alfa"));
     }
 }
 

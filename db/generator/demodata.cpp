@@ -408,6 +408,7 @@ void Generator::build()
     stock();
     credits();
     investments();
+    autarchies();
 }
 
 void Generator::settings()

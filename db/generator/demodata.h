@@ -143,6 +143,8 @@ public:
     // the DESPES row of a commitment (null when absent).
     QVariant budgetLaw(const QString &column) const;
     QVariant commitmentColumn(int pkemp, const QString &column) const;
+    // Every row of a table as loaded, by column name (CADEST, DESFOR, ...).
+    QList<QVariantMap> rowsOf(const QString &table) const;
 
 private:
     // random helpers
@@ -192,6 +194,8 @@ private:
     // Investment commitments in the months that have none, left to pay,
     // with their closing entry (demodata_credits.cpp).
     void investments();
+    // An autarchy's record among the commitments (demodata_annual.cpp).
+    void autarchies();
 
     struct Payment {
         QDate date;

@@ -1,5 +1,6 @@
 // tcecv package: the month's monthly reports as PDFs, one per annex, and one
-// combined PDF with a bookmark per annex, the consistency check's page in front.
+// combined PDF with a bookmark per annex, the consistency check's page in front;
+// with --annual, the year's annual annexes and demonstratives the same way.
 #include "cmdcontext.h"
 #include "commands.h"
 #include "config.h"
@@ -15,18 +16,21 @@ namespace {
 
 int packageCommand(const QStringList &args)
 {
-    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--out")}, {QStringLiteral("--force")}))
+    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--out")}, {QStringLiteral("--force"), QStringLiteral("--annual")}))
         return rc;
-    const int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
+    const bool annual = args.contains(QStringLiteral("--annual"));
+    // The annual set takes no month: December's signatories, the whole year.
+    const int month = annual ? 12 : CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     const QString out = Commands::option(args, QStringLiteral("--out"));
-    if (args.contains(QStringLiteral("--month")) && !month) {
+    if (!annual && args.contains(QStringLiteral("--month")) && !month) {
         // Name the value typed, not only the form.
         const QString typed = Commands::option(args, QStringLiteral("--month"));
         return Commands::fail(QStringLiteral("Mês inválido: \"%1\" (use 01 a 12)").arg(typed), 2);
     }
     if (!month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv package --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
-                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--force]"),
+                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--force]\n"
+                                             "     tcecv package --ini ARQUIVO --annual --out PASTA [--force]"),
                               2);
     Database conexao;
     ReportContext ctx;
@@ -36,15 +40,17 @@ int packageCommand(const QStringList &args)
         // Every file the package will write, checked before anything is built.
         const QDir target(out);
         const bool force = args.contains(QStringLiteral("--force"));
-        QStringList files{reports::package::combinedFileName(ctx)};
-        for (const reports::package::Part &p : reports::package::monthlyParts())
+        QStringList files{annual ? reports::package::annualCombinedFileName(ctx) : reports::package::combinedFileName(ctx)};
+        for (const reports::package::Part &p : annual ? reports::package::annualParts() : reports::package::monthlyParts())
             files << p.fileName;
         for (const QString &f : files)
             if (const QString refused = CmdContext::refusedTarget(target.filePath(f), force); !refused.isEmpty())
                 return Commands::fail(refused, 2);
     }
     try {
-        const reports::package::Result res = reports::package::build(ctx, out, Retorna_Diretorio(QStringLiteral("RTM")));
+        const QString rtm = Retorna_Diretorio(QStringLiteral("RTM"));
+        const reports::package::Result res =
+            annual ? reports::package::buildAnnual(ctx, out, rtm) : reports::package::build(ctx, out, rtm);
         const QDir dir(out);
         int failed = 0;
         for (const reports::package::Part &p : res.parts) {
@@ -65,7 +71,8 @@ int packageCommand(const QStringList &args)
         if (!res.combinedPath.isEmpty())
             std::printf("%s\t%d\n", QDir::toNativeSeparators(res.combinedPath).toUtf8().constData(), res.combinedPages);
         if (res.parts.isEmpty())
-            return Commands::fail(QStringLiteral("Nenhum relatório mensal disponível."));
+            return Commands::fail(annual ? QStringLiteral("Nenhum relatório anual disponível.")
+                                         : QStringLiteral("Nenhum relatório mensal disponível."));
         return failed ? 1 : 0;
     } catch (const AppError &e) {
         return Commands::fail(CmdContext::worded(e));
@@ -76,4 +83,6 @@ int packageCommand(const QStringList &args)
 
 TCECV_REGISTER_COMMAND("package", packageCommand,
                        "tcecv package --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--option NAME=VALUE ...] --out DIR [--force]\n"
-                       "                              every monthly report of the month: one PDF each and a combined PDF")
+                       "                              every monthly report of the month: one PDF each and a combined PDF\n"
+                       "tcecv package --ini FILE --annual --out DIR [--force]\n"
+                       "                              the year's annual annexes and demonstratives: one PDF each and a combined PDF")

@@ -50,6 +50,9 @@ int render(const QStringList &args)
         if (const auto m = reports::Registry::create(id); m && m->kind() == reports::ReportKind::Calendar)
             month = 12;
     }
+    // The annual annexes cover the whole year: a month given is ignored.
+    if (const auto m = reports::Registry::create(id); m && m->kind() == reports::ReportKind::AnnualAnnex)
+        month = 12;
     if (args.contains(QStringLiteral("--month")) && !month) {
         // Name the value typed, not only the form.
         const QString typed = Commands::option(args, QStringLiteral("--month"));

@@ -279,6 +279,111 @@ QByteArray pdfBytes(const Document &doc, const PdfOptions &opt) { return pdfByte
 
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt) { return pdfBytes(docs, opt, {}); }
 
+// Qt's writer has no outline: it is added to the file Qt wrote as an
+// incremental update (the outline's objects, the catalogue again with
+// /Outlines, an xref section for them). pages: the 0-based page of each mark.
+// False, and the file untouched, when its structure is not the flat one Qt writes.
+static bool appendOutline(QByteArray &pdf, const QList<QPair<QString, int>> &marks)
+{
+    if (marks.isEmpty())
+        return false;
+    static const QRegularExpression startxref(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QString text = QString::fromLatin1(pdf);
+    const auto sx = startxref.match(text);
+    const qsizetype trailerAt = text.lastIndexOf(QStringLiteral("trailer"));
+    if (!sx.hasMatch() || trailerAt < 0)
+        return false;
+    const QString trailer = text.mid(trailerAt, sx.capturedStart() - trailerAt);
+    static const QRegularExpression sizeRx(QStringLiteral("/Size\\s+(\\d+)")), rootRx(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R")),
+        infoRx(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R")), idRx(QStringLiteral("/ID\\s*\\[[^\\]]*\\]"));
+    const auto size = sizeRx.match(trailer), root = rootRx.match(trailer);
+    if (!size.hasMatch() || !root.hasMatch())
+        return false;
+    auto object = [&](const QString &num) -> QString {
+        const QRegularExpression at(QStringLiteral("(?:^|\\n)") + num + QStringLiteral(" 0 obj\\s*"));
+        const auto m = at.match(text);
+        if (!m.hasMatch())
+            return QString();
+        const qsizetype end = text.indexOf(QStringLiteral("endobj"), m.capturedEnd());
+        return end < 0 ? QString() : text.mid(m.capturedEnd(), end - m.capturedEnd()).trimmed();
+    };
+    const QString catalog = object(root.captured(1));
+    static const QRegularExpression pagesRx(QStringLiteral("/Pages\\s+(\\d+)\\s+0\\s+R"));
+    const auto pagesRef = pagesRx.match(catalog);
+    if (!catalog.startsWith(QStringLiteral("<<")) || !catalog.endsWith(QStringLiteral(">>")) || !pagesRef.hasMatch() ||
+        catalog.contains(QStringLiteral("/Outlines")))
+        return false;
+    const QString pagesObj = object(pagesRef.captured(1));
+    const qsizetype kidsAt = pagesObj.indexOf(QStringLiteral("/Kids")), kidsEnd = pagesObj.indexOf(u']', kidsAt);
+    if (kidsAt < 0 || kidsEnd < 0)
+        return false;
+    QStringList pages;
+    static const QRegularExpression refRx(QStringLiteral("(\\d+)\\s+0\\s+R"));
+    for (auto m = refRx.globalMatch(pagesObj.mid(kidsAt, kidsEnd - kidsAt)); m.hasNext();) {
+        const QString kid = m.next().captured(1);
+        if (!object(kid).contains(QStringLiteral("/Type /Page\n")) && !object(kid).contains(QStringLiteral("/Type /Page ")))
+            return false; // a nested page tree
+        pages << kid;
+    }
+    QList<QPair<QString, int>> kept;
+    for (const auto &mk : marks)
+        if (mk.second >= 0 && mk.second < pages.size())
+            kept << mk;
+    if (kept.isEmpty())
+        return false;
+
+    auto title = [](const QString &t) {
+        QByteArray out = "<FEFF";
+        for (QChar c : t)
+            out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+        return out + ">";
+    };
+    const int first = size.captured(1).toInt();
+    const int outlines = first, n = int(kept.size());
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    QList<QPair<int, qsizetype>> offsets;
+    auto ref = [](int o) { return QByteArray::number(o) + " 0 R"; };
+    offsets << qMakePair(outlines, out.size());
+    out += QByteArray::number(outlines) + " 0 obj\n<< /Type /Outlines /First " + ref(first + 1) + " /Last " + ref(first + n) +
+           " /Count " + QByteArray::number(n) + " >>\nendobj\n";
+    for (int i = 0; i < n; ++i) {
+        const int o = first + 1 + i;
+        offsets << qMakePair(o, out.size());
+        out += QByteArray::number(o) + " 0 obj\n<< /Title " + title(kept[i].first) + " /Parent " + ref(outlines);
+        if (i > 0)
+            out += " /Prev " + ref(o - 1);
+        if (i + 1 < n)
+            out += " /Next " + ref(o + 1);
+        out += " /Dest [" + pages[kept[i].second].toLatin1() + " 0 R /XYZ null null null] >>\nendobj\n";
+    }
+    const int rootNum = root.captured(1).toInt();
+    offsets << qMakePair(rootNum, out.size());
+    out += QByteArray::number(rootNum) + " 0 obj\n" + catalog.chopped(2).toLatin1() + " /Outlines " + ref(outlines) +
+           " /PageMode /UseOutlines >>\nendobj\n";
+    std::sort(offsets.begin(), offsets.end());
+    const qsizetype xref = out.size();
+    out += "xref\n";
+    for (qsizetype i = 0; i < offsets.size();) {
+        qsizetype j = i;
+        while (j + 1 < offsets.size() && offsets[j + 1].first == offsets[j].first + 1)
+            ++j;
+        out += QByteArray::number(offsets[i].first) + " " + QByteArray::number(j - i + 1) + "\n";
+        for (qsizetype k = i; k <= j; ++k)
+            out += QByteArray::number(offsets[k].second).rightJustified(10, '0') + " 00000 n \n";
+        i = j + 1;
+    }
+    out += "trailer\n<< /Size " + QByteArray::number(first + 1 + n) + " /Root " + ref(rootNum);
+    if (const auto info = infoRx.match(trailer); info.hasMatch())
+        out += " /Info " + ref(info.captured(1).toInt());
+    if (const auto id = idRx.match(trailer); id.hasMatch())
+        out += " " + id.captured(0).toLatin1();
+    out += " /Prev " + sx.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    pdf = out;
+    return true;
+}
+
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt, const QList<Bookmark> &bookmarks, bool *outlined)
 {
     if (outlined)
@@ -327,6 +432,20 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         p.end();
     }
     stabilise(out);
+    if (!opt.pdfA && !bookmarks.isEmpty()) {
+        // The marks as pages of the whole file.
+        QList<QPair<QString, int>> marks;
+        for (const Bookmark &b : bookmarks) {
+            if (b.document < 0 || b.document >= int(docs.size()) || b.page < 0 || b.page >= docs[size_t(b.document)]->pageCount())
+                continue;
+            int page = b.page;
+            for (int d = 0; d < b.document; ++d)
+                page += docs[size_t(d)]->pageCount();
+            marks << qMakePair(b.title, page);
+        }
+        if (appendOutline(out, marks) && outlined)
+            *outlined = true;
+    }
     return out;
 }
 

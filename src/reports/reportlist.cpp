@@ -1,5 +1,14 @@
 // Every report module of the catalogues, by window class. A new report adds
 // its line here.
+#include "annual/anexo_anual_i.h"
+#include "annual/anexo_anual_ii.h"
+#include "annual/anexo_anual_iii.h"
+#include "annual/anexo_anual_iv.h"
+#include "annual/anexo_anual_v.h"
+#include "annual/anexo_anual_vi_viii.h"
+#include "annual/anexo_anual_ix.h"
+#include "annual/anexo_anual_x.h"
+#include "annual/anexo_anual_xi.h"
 #include "calendars/calendarios.h"
 #include "demonstratives/dmt02.h"
 #include "demonstratives/dmt03.h"
@@ -58,6 +67,17 @@ void addBuiltInModules()
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();
+    add<anexo_anual_i::Module>();
+    add<anexo_anual_ii::Module>();
+    add<anexo_anual_iii::Module>();
+    add<anexo_anual_iv::Module>();
+    add<anexo_anual_v::Module>();
+    add<anexo_anual_vi::Module>();
+    add<anexo_anual_vii::Module>();
+    add<anexo_anual_viii::Module>();
+    add<anexo_anual_ix::Module>();
+    add<anexo_anual_x::Module>();
+    add<anexo_anual_xi::Module>();
 }
 
 }

@@ -74,12 +74,10 @@ QString especie(const QVariant &ie)
     }
 }
 
-rpt::Report Module::builtInLayout(int) const
+reports::AnnexTable creditTable() { return table(); }
+
+void addCreditRuns(rpt::Report &r, const reports::AnnexTable &t)
 {
-    reports::AnnexLayout l{QStringLiteral("ANEXO X"), QStringLiteral("cdsAnalitico")};
-    l.table = table();
-    rpt::Report r = reports::annexReport(l);
-    const reports::AnnexTable &t = l.table;
     const reports::Columns c = t.geometry();
     // The lines print in the source-of-funds footers; the detail stays hidden.
     r.detail.variable(QStringLiteral("ppVariable1"), c.cell(4, 0.3, t.detailHeight - 0.4), QStringLiteral("ppVariable1Calc"));
@@ -104,6 +102,16 @@ rpt::Report Module::builtInLayout(int) const
         f.sum(QStringLiteral("gfSoma") + col.field, c.cell(i, 0.3, t.detailHeight - 0.4), col.field).fmt(col.mask).blankZero().right();
     }
     reports::columnRules(f, c, QStringLiteral("lnGrupo"));
+}
+
+rpt::Report Module::builtInLayout(int) const
+{
+    reports::AnnexLayout l{QStringLiteral("ANEXO X"), QStringLiteral("cdsAnalitico")};
+    l.table = table();
+    rpt::Report r = reports::annexReport(l);
+    const reports::AnnexTable &t = l.table;
+    const reports::Columns c = t.geometry();
+    addCreditRuns(r, t);
 
     rpt::Band &s = r.summary;
     s.height = 13;
@@ -120,6 +128,20 @@ rpt::Report Module::builtInLayout(int) const
     return r;
 }
 
+void setKindHandlers(rpt::Report &r)
+{
+    // An unknown source keeps the text the variable had.
+    for (const char *name : {"ppVariable1Calc", "ppVariable3Calc"}) {
+        auto last = std::make_shared<QString>();
+        r.on(QString::fromLatin1(name), [last](rpt::PrintEvent &ev) {
+            const QString k = especie(ev.field(QStringLiteral("IE")));
+            if (!k.isNull())
+                *last = k;
+            ev.text = *last;
+        });
+    }
+}
+
 void prepare(rpt::Report &r, std::shared_ptr<Dataset> data)
 {
     // cdsAnaliticoCalcFields: the change counts in one column, the other stays empty.
@@ -134,16 +156,7 @@ void prepare(rpt::Report &r, std::shared_ptr<Dataset> data)
     data->addCalculatedField(QStringLiteral("ESPECIAL"), FieldType::Decimal, split(false));
 
     r.bind(QStringLiteral("cdsAnalitico"), data);
-    // An unknown source keeps the text the variable had.
-    for (const char *name : {"ppVariable1Calc", "ppVariable3Calc"}) {
-        auto last = std::make_shared<QString>();
-        r.on(QString::fromLatin1(name), [last](rpt::PrintEvent &ev) {
-            const QString k = especie(ev.field(QStringLiteral("IE")));
-            if (!k.isNull())
-                *last = k;
-            ev.text = *last;
-        });
-    }
+    setKindHandlers(r);
     const bool empty = data->isEmpty();
     r.on(QStringLiteral("ppVariable2Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
 }

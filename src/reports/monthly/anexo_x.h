@@ -3,6 +3,7 @@
 // allocations by decree from January to the month, one line per run of rows
 // of the same month and source of funds, split into supplementary and
 // special credits.
+#include "framework/columntable.h"
 #include "framework/reportmodule.h"
 
 namespace anexo_x {
@@ -16,6 +17,14 @@ QString analiticoSql(const ReportContext &ctx);
 bool isSuplementar(const QVariant &dotac, const QVariant &credito);
 // "Anulação", "Excesso", ... for the source of funds; null for other values.
 QString especie(const QVariant &ie);
+
+// The credit table (heads and columns) and its lines: the detail hidden,
+// groups on MES and IE, each run of rows printing as one footer line.
+reports::AnnexTable creditTable();
+void addCreditRuns(rpt::Report &r, const reports::AnnexTable &t);
+// The kind text of the runs (`ppVariable1Calc`, `ppVariable3Calc`): an
+// unknown source keeps the text printed before.
+void setKindHandlers(rpt::Report &r);
 
 // Adds `SUPLEMENTAR` and `ESPECIAL` to the rows of the statement, binds them
 // as "cdsAnalitico" and sets the report's handlers.

@@ -14,10 +14,10 @@ namespace reports::package {
 
 namespace {
 
-rpt::PdfOptions combinedOptions()
+rpt::PdfOptions combinedOptions(const QString &title = QStringLiteral("Anexos mensais"))
 {
     rpt::PdfOptions o;
-    o.title = QStringLiteral("Anexos mensais");
+    o.title = title;
     return o;
 }
 
@@ -41,26 +41,36 @@ bool Result::ok() const
     return !combinedPath.isEmpty();
 }
 
-QList<Part> monthlyParts()
+namespace {
+QList<Part> partsOf(const QList<Catalogue::List> &lists)
 {
     QList<Part> out;
     QStringList seen;
-    for (const CatalogueEntry &e : Catalogue::entries(Catalogue::List::Mensais)) {
-        if (e.windowClass.isEmpty() || !Registry::has(e.windowClass))
-            continue;
-        const QString key = e.windowClass + u'#' + QString::number(e.tag);
-        if (seen.contains(key))
-            continue;
-        seen << key;
-        Part p;
-        p.id = e.windowClass;
-        p.caption = e.anexo;
-        p.tag = e.tag;
-        p.fileName = fileNameFor(e.anexo);
-        out << p;
+    for (Catalogue::List list : lists) {
+        for (const CatalogueEntry &e : Catalogue::entries(list)) {
+            if (e.windowClass.isEmpty() || !Registry::has(e.windowClass))
+                continue;
+            const QString key = e.windowClass + u'#' + QString::number(e.tag);
+            if (seen.contains(key))
+                continue;
+            seen << key;
+            Part p;
+            p.id = e.windowClass;
+            p.caption = e.anexo;
+            p.tag = e.tag;
+            // The annual annexes share their captions with the monthly ones.
+            p.fileName = fileNameFor(list == Catalogue::List::Anuais ? QString(e.anexo).replace(QStringLiteral("ANEXO "), QStringLiteral("ANEXO ANUAL "))
+                                                                     : e.anexo);
+            out << p;
+        }
     }
     return out;
 }
+}
+
+QList<Part> monthlyParts() { return partsOf({Catalogue::List::Mensais}); }
+
+QList<Part> annualParts() { return partsOf({Catalogue::List::Anuais, Catalogue::List::Demonstrativos}); }
 
 QString fileNameFor(const QString &caption)
 {
@@ -84,25 +94,61 @@ QString combinedFileName(const ReportContext &ctx)
     return QStringLiteral("ANEXOS_MENSAIS_%1_%2.pdf").arg(ctx.monthNumber(), ctx.MEXER().trimmed());
 }
 
+QString annualCombinedFileName(const ReportContext &ctx)
+{
+    return QStringLiteral("ANEXOS_ANUAIS_%1.pdf").arg(ctx.MEXER().trimmed());
+}
+
 QByteArray combinedPdf(const std::vector<const rpt::Document *> &docs) { return rpt::pdfBytes(docs, combinedOptions()); }
 
+namespace {
+struct SetOf {
+    QList<Part> parts;
+    QString combinedName, title;
+    bool check = false; // the month's consistency check in front
+};
+Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, SetOf set,
+                const std::function<void(int, int)> &progress);
+}
+
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const std::function<void(int, int)> &progress)
+{
+    return buildSet(ctx, outDir, rtmFolder, {monthlyParts(), combinedFileName(ctx), QStringLiteral("Anexos mensais"), true}, progress);
+}
+
+Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const std::function<void(int, int)> &progress)
+{
+    const QString y = ctx.MEXER().trimmed();
+    const QDate ini = QDate::fromString(QStringLiteral("01/01/") + y, QStringLiteral("dd/MM/yyyy"));
+    const QDate fim = QDate::fromString(QStringLiteral("31/12/") + y, QStringLiteral("dd/MM/yyyy"));
+    if (!ini.isValid() || !fim.isValid())
+        throw ConversionError(QStringLiteral("'01/01/%1' is not a valid date").arg(y));
+    ctx.dtIni = ini;
+    ctx.DtFim = fim;
+    return buildSet(ctx, outDir, rtmFolder, {annualParts(), annualCombinedFileName(ctx), QStringLiteral("Anexos anuais"), false}, progress);
+}
+
+namespace {
+Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, SetOf set,
+                const std::function<void(int, int)> &progress)
 {
     if (!QDir().mkpath(outDir))
         throw AppError(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir(outDir).absolutePath()));
     const QDir dir(outDir);
     Result res;
-    res.parts = monthlyParts();
+    res.parts = set.parts;
     std::vector<rpt::Document> checkPage;
-    try {
-        const conferencia::Resultado check = conferencia::conferir(ctx);
-        res.checked = true;
-        for (const conferencia::Verificacao &v : check.itens)
-            if (!v.passou())
-                res.divergent << v.titulo;
-        checkPage.push_back(conferencia::pagina(ctx, check));
-    } catch (const std::exception &e) {
-        res.checkError = worded(e);
+    if (set.check) {
+        try {
+            const conferencia::Resultado check = conferencia::conferir(ctx);
+            res.checked = true;
+            for (const conferencia::Verificacao &v : check.itens)
+                if (!v.passou())
+                    res.divergent << v.titulo;
+            checkPage.push_back(conferencia::pagina(ctx, check));
+        } catch (const std::exception &e) {
+            res.checkError = worded(e);
+        }
     }
     // Each annex's pages, kept for the combined file.
     std::vector<std::vector<rpt::Document>> built(size_t(res.parts.size()));
@@ -156,13 +202,14 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
         }
     }
     if (all.size() > checkPage.size()) {
-        res.combinedPath = dir.filePath(combinedFileName(ctx));
-        rpt::writePdf(all, res.combinedPath, combinedOptions(), marks, &res.outline);
+        res.combinedPath = dir.filePath(set.combinedName);
+        rpt::writePdf(all, res.combinedPath, combinedOptions(set.title), marks, &res.outline);
         res.combinedPages = page;
     }
     if (progress)
         progress(int(res.parts.size()), int(res.parts.size()));
     return res;
+}
 }
 
 }

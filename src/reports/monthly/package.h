@@ -1,7 +1,8 @@
 #pragma once
 // The month's package: every monthly report of the catalogue that has a
 // report module, built for the context's month and filters, one PDF each
-// (named by annex) plus one combined PDF with a bookmark per annex.
+// (named by annex) plus one combined PDF with a bookmark per annex. The
+// year's annual set is built the same way, without the month's check.
 #include "pagemodel.h"
 #include "reportcontext.h"
 #include <QByteArray>
@@ -36,10 +37,16 @@ struct Result {
 
 // Monthly catalogue entries that have a report module, in catalogue order.
 QList<Part> monthlyParts();
+// The annual set: the entries of the annual list, then of the demonstratives
+// list, that have a report module, in catalogue order. The annual annexes'
+// files are "ANEXO_ANUAL_I.pdf" ..., apart from the monthly "ANEXO_I.pdf".
+QList<Part> annualParts();
 // "ANEXO III" -> "ANEXO_III.pdf" (letters and digits kept, the rest '_').
 QString fileNameFor(const QString &caption);
 // "ANEXOS_MENSAIS_03_2017.pdf" for the context's month and year.
 QString combinedFileName(const ReportContext &ctx);
+// "ANEXOS_ANUAIS_2017.pdf" for the context's year.
+QString annualCombinedFileName(const ReportContext &ctx);
 
 // Builds the package into outDir (created when missing). The month's
 // consistency check runs first and its page goes in front of the combined PDF. rtmFolder as for
@@ -47,6 +54,10 @@ QString combinedFileName(const ReportContext &ctx);
 // are recorded with their message and the others still print. progress(done, all).
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder,
              const std::function<void(int, int)> &progress = {});
+// The year's annual set into outDir, for the whole year of the context
+// (dtIni 1 January, DtFim 31 December, as the annual list sets them).
+Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtmFolder,
+                   const std::function<void(int, int)> &progress = {});
 
 // Several page models as one PDF, pages in order, each with its own size.
 QByteArray combinedPdf(const std::vector<const rpt::Document *> &docs);

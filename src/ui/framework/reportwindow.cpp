@@ -204,7 +204,8 @@ QString ReportWindow::pdfName() const
 {
     QString name = reports::package::fileNameFor(m_module->caption());
     name.chop(4); // ".pdf"
-    if (!m_ctx.monthText.isEmpty())
+    // The annual annexes cover the year: no month in their name.
+    if (!m_ctx.monthText.isEmpty() && m_module->kind() != reports::ReportKind::AnnualAnnex)
         name += u'_' + m_ctx.monthNumber();
     const QString year = m_ctx.MEXER().trimmed().isEmpty() ? m_ctx.ANO.trimmed() : m_ctx.MEXER().trimmed();
     if (!year.isEmpty())

@@ -1,0 +1,33 @@
+#include "anexo_anual_iii.h"
+#include "framework/headers.h"
+#include "monthly/anexo_xviii.h"
+
+namespace anexo_anual_iii {
+
+QString Module::analiticoSql() const
+{
+    return QStringLiteral("select dc.banco, bc.sigla, oc.conta, dc.recur, (sum(oc.credi)-sum(oc.debit)) valor from ordcai oc "
+                          "left join descon dc on oc.conta = dc.conta left join bancos bc on dc.banco = bc.banco group by "
+                          "dc.banco, bc.sigla, oc.conta, dc.recur");
+}
+
+rpt::Report Module::builtInLayout(int) const
+{
+    // Anexo XVIII's layout, with the year's VALOR for the month's TOTAL.
+    rpt::Report r = anexo_xviii::Module().builtInLayout(0);
+    for (const char *name : {"ppDBText5", "ppDBCalc1", "ppDBCalc2"})
+        r.find(QLatin1String(name))->field = QStringLiteral("VALOR");
+    rpt::Element *tit = r.find(reports::names::Tit);
+    tit->text = anexo_anual::numberLabel(roman());
+    tit->rect.setWidth(reports::bodyWidth(r));
+    return r;
+}
+
+void Module::prepare(rpt::Report &r, std::shared_ptr<Dataset> data) const
+{
+    // The statement has no ORDER BY: the bank group needs a bank's rows together.
+    data->sortBy(QStringLiteral("BANCO;CONTA"));
+    r.bind(anexo_anual::kAnalitico, std::move(data));
+}
+
+}
