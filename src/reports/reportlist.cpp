@@ -4,6 +4,10 @@
 #include "demonstratives/dmt02.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
+#include "demonstratives/dmt05.h"
+#include "demonstratives/dmt06.h"
+#include "demonstratives/dmt07.h"
+#include "demonstratives/dmt09.h"
 #include "framework/reportmodule.h"
 #include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
@@ -55,6 +59,10 @@ void addBuiltInModules()
     add<dmt02::Module>();
     add<dmt03::Module>();
     add<dmt04::Module>();
+    add<dmt05::Module>();
+    add<dmt06::Module>();
+    add<dmt07::Module>();
+    add<dmt09::Module>();
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();
