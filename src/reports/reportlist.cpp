@@ -7,6 +7,7 @@
 #include "demonstratives/dmt05.h"
 #include "demonstratives/dmt06.h"
 #include "demonstratives/dmt07.h"
+#include "demonstratives/dmt08.h"
 #include "demonstratives/dmt09.h"
 #include "framework/reportmodule.h"
 #include "monthly/anexo_i.h"
@@ -62,6 +63,7 @@ void addBuiltInModules()
     add<dmt05::Module>();
     add<dmt06::Module>();
     add<dmt07::Module>();
+    add<dmt08::Module>();
     add<dmt09::Module>();
     add<fcanx2::Module>();
     add<fcanx3::Module>();
