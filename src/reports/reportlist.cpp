@@ -1,6 +1,7 @@
 // Every report module of the catalogues, by window class. A new report adds
 // its line here.
 #include "calendars/calendarios.h"
+#include "demonstratives/dmt01.h"
 #include "demonstratives/dmt02.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
@@ -57,6 +58,8 @@ void addBuiltInModules()
     add<anexo_xvi::Module>();
     add<anexo_xviii::Module>();
     add<anexo_xix::Module>();
+    add<dmt01::Module>();
+    add<dmt1a::Module>();
     add<dmt02::Module>();
     add<dmt03::Module>();
     add<dmt04::Module>();
