@@ -6,7 +6,10 @@
 #include "demonstratives/dmt08.h"
 #include "displayformat.h"
 #include "errors.h"
+#include "db/generator/demodb.h"
 #include "firebird.h"
+#include "fixturedb.h"
+#include <QTemporaryDir>
 #include "layout.h"
 #include "yearmodel.h"
 #include <gtest/gtest.h>
@@ -266,4 +269,60 @@ TEST(Dmt08, PrintedTotals)
     EXPECT_EQ(t[6], money(sum.anulado));
     EXPECT_EQ(t[7], money(sum.saldo));
     EXPECT_GE(annexctx::findLine(lines, "Demonstrativo Nº 08"), 0);
+}
+
+namespace {
+// Rows of a statement as comparable text, in a fixed order.
+QStringList rowsOf(const Dataset &ds)
+{
+    QStringList out;
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ds.fieldCount(); ++c)
+            cells << (ds.value(r, c).isNull() ? QStringLiteral("null") : QString::number(cents(ds.value(r, c))));
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+void expectSameRows(Database &db, int month, const yearmodel::Selection &s)
+{
+    ReportContext ctx = annexctx::offline(month, s);
+    const QList<reports::Statement> written = dmt08::Module::writtenStatements(ctx), sent = dmt08::Module().statements(ctx);
+    ASSERT_EQ(written.size(), sent.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(written[i].name, sent[i].name);
+        const QStringList a = rowsOf(db.query(written[i].sql)), b = rowsOf(db.query(sent[i].sql));
+        EXPECT_EQ(a, b) << written[i].name.toStdString() << " month " << month << " [" << s.empresa.toStdString() << "|"
+                        << s.grupo.toStdString() << "|" << s.codigo.toStdString() << "]";
+    }
+}
+}
+
+// The statements the build sends return the rows of the statements as written.
+TEST(Dmt08, FasterStatementsReturnTheSameRows)
+{
+    const QList<yearmodel::Selection> selections = {{}, {"1", "", ""}, {"3", "", ""}, {"", "001", "001"}};
+    bool rows = false;
+    for (int month : {1, 2, 6, 12})
+        for (const yearmodel::Selection &s : selections) {
+            expectSameRows(fixturedb::database(), month, s);
+            rows |= fixturedb::database().query(dmt08::Module::lookPagoFastSql(annexctx::offline(month, s))).rowCount() > 0;
+        }
+    EXPECT_TRUE(rows);
+
+    QTemporaryDir dir;
+    DemoOptions o;
+    o.size = "medium";
+    o.year = fixturedb::kYear;
+    ConnectionParams c;
+    c.user = "SYSDBA";
+    c.database = dir.filePath("medium.fdb");
+    createDemoDatabase(c.database, o, c);
+    Database medium;
+    medium.open(c);
+    for (int month : {3, 12})
+        for (const yearmodel::Selection &s : selections)
+            expectSameRows(medium, month, s);
 }

@@ -95,7 +95,28 @@ QString Module::pagoSql(const ReportContext &ctx, bool parcelas, bool processado
            QStringLiteral(" AND DESDIS.BALCO LIKE '3211%' ") + f + QStringLiteral("GROUP BY A.PKEMP");
 }
 
+QString Module::lookPagoFastSql(const ReportContext &ctx)
+{
+    // The situation's paid and cancelled amounts of a principal commitment
+    // at the end of the day (payments and liquidations are never annulled).
+    const QString d = sql::dateMDY(ctx.DtFim);
+    return QStringLiteral("SELECT DESPES.PKEMP, SUM((SELECT COALESCE(SUM(R.VALOR), 0) FROM RATEIO_PAGAMENTO R WHERE R.PKEMPP = "
+                          "DESPES.PKEMP AND R.DTLAN <= '") +
+           d + QStringLiteral("')) VAPAG, SUM((SELECT COALESCE(SUM(IIF(C.VADEM < 0, C.VADEM, 0)), 0) FROM DESPES C WHERE C.PKEMPP = "
+                              "DESPES.PKEMP AND C.DATAE <= '") +
+           d + QStringLiteral("')) ANULA FROM DESDIS INNER JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA WHERE DESDIS.BALCO LIKE '3211%' "
+                              "AND DESPES.PKEMPA IS NULL AND DESPES.DATAE <= '") +
+           d + QStringLiteral("' ") + filterText(ctx) + QStringLiteral("GROUP BY DESPES.PKEMP ");
+}
+
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
+{
+    QList<reports::Statement> st = writtenStatements(ctx);
+    st[0].sql = lookPagoFastSql(ctx);
+    return st;
+}
+
+QList<reports::Statement> Module::writtenStatements(const ReportContext &ctx)
 {
     return {{kQLOOKPAGO, lookPagoSql(ctx)},
             {kQEMPLOOKPAGONP, pagoSql(ctx, false, false)},

@@ -36,12 +36,18 @@ public:
     QStringList templateFiles() const override { return {QStringLiteral("T8.RTM")}; }
     rpt::Report builtInLayout(int templateIndex = 0) const override;
     void build(ReportContext &ctx, reports::ReportJob &job) override;
-    // The lookup sources and then cdsDados, in the order they open.
+    // The lookup sources and then cdsDados, in the order they open, as the
+    // build sends them.
     QList<reports::Statement> statements(const ReportContext &ctx) const override;
+    // The same as first written; statements() gives the same rows faster.
+    static QList<reports::Statement> writtenStatements(const ReportContext &ctx);
 
     static QString filterText(const ReportContext &ctx);
     static QString dadosSql(const ReportContext &ctx);
     static QString lookPagoSql(const ReportContext &ctx);
+    // QLOOKPAGO worked out for the commitments of unpaid-commitment records
+    // only, instead of the situation of every commitment of the database.
+    static QString lookPagoFastSql(const ReportContext &ctx);
     // Payments on the commitment itself (emp) or on its parcels, on
     // liquidations of earlier years (processed) or of the year.
     static QString pagoSql(const ReportContext &ctx, bool parcelas, bool processados);
