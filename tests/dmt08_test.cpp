@@ -311,6 +311,9 @@ TEST(Dmt08, FasterStatementsReturnTheSameRows)
             rows |= fixturedb::database().query(dmt08::Module::lookPagoFastSql(annexctx::offline(month, s))).rowCount() > 0;
         }
     EXPECT_TRUE(rows);
+    const QList<reports::Statement> sent = dmt08::Module().statements(annexctx::offline(12));
+    EXPECT_TRUE(sent[1].sql.contains("DESDIS.FICHA + 0 = DESPES.FICHA"));
+    EXPECT_TRUE(sent[3].sql.contains("DESDIS.FICHA + 0 = DESPES.FICHA"));
 
     QTemporaryDir dir;
     DemoOptions o;

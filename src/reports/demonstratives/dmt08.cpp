@@ -99,13 +99,15 @@ QString Module::lookPagoFastSql(const ReportContext &ctx)
 {
     // The situation's paid and cancelled amounts of a principal commitment
     // at the end of the day (payments and liquidations are never annulled).
+    // The "+ 0" keep the engine from walking every commitment in key order:
+    // the few unpaid-commitment records lead.
     const QString d = sql::dateMDY(ctx.DtFim);
     return QStringLiteral("SELECT DESPES.PKEMP, SUM((SELECT COALESCE(SUM(R.VALOR), 0) FROM RATEIO_PAGAMENTO R WHERE R.PKEMPP = "
                           "DESPES.PKEMP AND R.DTLAN <= '") +
            d + QStringLiteral("')) VAPAG, SUM((SELECT COALESCE(SUM(IIF(C.VADEM < 0, C.VADEM, 0)), 0) FROM DESPES C WHERE C.PKEMPP = "
                               "DESPES.PKEMP AND C.DATAE <= '") +
-           d + QStringLiteral("')) ANULA FROM DESDIS INNER JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA WHERE DESDIS.BALCO LIKE '3211%' "
-                              "AND DESPES.PKEMPA IS NULL AND DESPES.DATAE <= '") +
+           d + QStringLiteral("')) ANULA FROM DESDIS INNER JOIN DESPES ON DESPES.FICHA=DESDIS.FICHA + 0 WHERE DESDIS.BALCO LIKE '3211%' "
+                              "AND DESPES.PKEMPA + 0 IS NULL AND DESPES.DATAE <= '") +
            d + QStringLiteral("' ") + filterText(ctx) + QStringLiteral("GROUP BY DESPES.PKEMP ");
 }
 
@@ -113,6 +115,11 @@ QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
     QList<reports::Statement> st = writtenStatements(ctx);
     st[0].sql = lookPagoFastSql(ctx);
+    // Payments on the commitment itself: led by the records, not by a walk
+    // of every liquidation in key order.
+    for (int i : {1, 3})
+        st[i].sql.replace(QStringLiteral("INNER JOIN DESDIS  ON DESDIS.FICHA  = DESPES.FICHA"),
+                          QStringLiteral("INNER JOIN DESDIS  ON DESDIS.FICHA + 0 = DESPES.FICHA"));
     return st;
 }
 
