@@ -100,7 +100,8 @@ rpt::Report Module::builtInLayout(int) const
     const double w = bodyWidth(r);
     const double y = addDemonstrativeHeader(r.pageHeader, w);
     r.pageHeader.height = y + 2;
-    r.pageHeader.box(QStringLiteral("shpCabecalho"), {0, 0, w, y}, 0.75);
+    // The frame stands a little outside the texts it holds.
+    r.pageHeader.box(QStringLiteral("shpCabecalho"), {-1.5, -0.5, w + 3, y + 1}, 0.75);
     r.detail.height = 20;
     r.detail.richText(QStringLiteral("ppRichText1"), {4, 2, w - 8, 16}, letterHtml(letterRtf()))
         .setFont(QStringLiteral("Helvetica"), 12)
