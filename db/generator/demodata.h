@@ -143,7 +143,9 @@ public:
     // the DESPES row of a commitment (null when absent).
     QVariant budgetLaw(const QString &column) const;
     QVariant commitmentColumn(int pkemp, const QString &column) const;
-    // Every row of a table as loaded, by column name (CADEST, DESFOR, ...).
+    // The rows of a table as loaded (none when the year has none).
+    const Table &tableRows(const QString &name) const;
+    // The same rows by column name (CADEST, DESFOR, ...).
     QList<QVariantMap> rowsOf(const QString &table) const;
 
 private:

@@ -25,19 +25,4 @@ void Generator::autarchies()
     m_despes[m_despesAt.value(pk)].nempg = 0;
 }
 
-QList<QVariantMap> Generator::rowsOf(const QString &name) const
-{
-    QList<QVariantMap> out;
-    const auto t = m_tables.constFind(name);
-    if (t == m_tables.constEnd())
-        return out;
-    for (const QVariantList &row : t->rows) {
-        QVariantMap m;
-        for (qsizetype i = 0; i < t->columns.size(); ++i)
-            m.insert(t->columns.at(i), row.value(i));
-        out << m;
-    }
-    return out;
-}
-
 }

@@ -10,9 +10,15 @@
 #include "annual/anexo_anual_x.h"
 #include "annual/anexo_anual_xi.h"
 #include "calendars/calendarios.h"
+#include "demonstratives/dmt01.h"
 #include "demonstratives/dmt02.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
+#include "demonstratives/dmt05.h"
+#include "demonstratives/dmt06.h"
+#include "demonstratives/dmt07.h"
+#include "demonstratives/dmt08.h"
+#include "demonstratives/dmt09.h"
 #include "framework/reportmodule.h"
 #include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
@@ -61,9 +67,16 @@ void addBuiltInModules()
     add<anexo_xvi::Module>();
     add<anexo_xviii::Module>();
     add<anexo_xix::Module>();
+    add<dmt01::Module>();
+    add<dmt1a::Module>();
     add<dmt02::Module>();
     add<dmt03::Module>();
     add<dmt04::Module>();
+    add<dmt05::Module>();
+    add<dmt06::Module>();
+    add<dmt07::Module>();
+    add<dmt08::Module>();
+    add<dmt09::Module>();
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();
