@@ -22,22 +22,6 @@ const char *kUsage = "usage: annexes_bench [WHERE] [MONTH] [RUNS] [--year YYYY]\
                      "  their statements alone and build + PDF, RUNS times each (default 3),\n"
                      "  in milliseconds as min/median/max. WHERE defaults to large.\n";
 
-double peakMb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-void resetPeak()
-{
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 struct Annex {
     const char *name;
@@ -52,28 +36,13 @@ int main(int argc, char **argv)
         return 0;
     bench::headless();
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    int demoYear = 0;
-    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
-        demoYear = args.value(at + 1).toInt();
-        args.remove(at, 2);
-    }
-    const QString where = args.value(0, "large");
-    const int month = args.value(1, "12").toInt();
-    const int runs = std::max(1, args.value(2, "3").toInt());
-    if (month < 1 || month > 12) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
-    bench::banner("annexes_bench");
-    std::unique_ptr<bench::Target> target;
-    ReportContext ctx;
-    if (!bench::reported([&] {
-        target = bench::open(where, demoYear);
-        bench::monthContext(*target, ctx, month);
-        reopenCdsCargos(ctx);
-    }))
-        return 1;
+    bench::Run run;
+    if (const int rc = bench::start(app.arguments().mid(1), "annexes_bench", kUsage, true, run))
+        return rc;
+    std::unique_ptr<bench::Target> &target = run.target;
+    ReportContext &ctx = run.ctx;
+    const int runs = run.runs;
+    const int month = run.month;
     Database &db = target->db;
     std::printf("%s, %02d/%s: RECEIT %d, DESPES %d, CONDIA %d rows; %d runs, ms as min/median/max\n",
                 qPrintable(target->description), month, qPrintable(target->year),
@@ -118,7 +87,7 @@ int main(int argc, char **argv)
     for (const Annex &a : annexes) {
         try {
             const bench::Stats sql = bench::timed(runs, [&] { a.statements(ctx); });
-            resetPeak();
+            bench::resetPeak();
             int pages = 0;
             qsizetype bytes = 0;
             const bench::Stats all = bench::timed(runs, [&] {
@@ -129,7 +98,7 @@ int main(int argc, char **argv)
                 bytes = rpt::pdfBytes(docs.front()).size();
             });
             std::printf("%-11s %22s %22s %7d %9lld %8.0f\n", a.name, bench::mmm(sql, 0).constData(), bench::mmm(all, 0).constData(), pages,
-                        static_cast<long long>(bytes / 1024), peakMb());
+                        static_cast<long long>(bytes / 1024), bench::peakMb());
             std::fflush(stdout);
         } catch (const AppError &e) {
             std::fprintf(stderr, "%s: %s\n", a.name, qPrintable(e.message()));

@@ -12,23 +12,6 @@ const char *kUsage = "usage: annual_bench [WHERE] [RUNS] [--year YYYY]\n"
                      "  the annual Anexos I to XI of the database's year: their statement alone and\n"
                      "  build + PDF, RUNS times each (default 3), in milliseconds as min/median/max.\n"
                      "  WHERE defaults to large.\n";
-
-double peakMb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-void resetPeak()
-{
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 }
 
 int main(int argc, char **argv)
@@ -37,23 +20,12 @@ int main(int argc, char **argv)
         return 0;
     bench::headless();
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    int demoYear = 0;
-    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
-        demoYear = args.value(at + 1).toInt();
-        args.remove(at, 2);
-    }
-    const QString where = args.value(0, "large");
-    const int runs = std::max(1, args.value(1, "3").toInt());
-    bench::banner("annual_bench");
-    std::unique_ptr<bench::Target> target;
-    ReportContext ctx;
-    if (!bench::reported([&] {
-        target = bench::open(where, demoYear);
-        bench::monthContext(*target, ctx, 12);
-        reopenCdsCargos(ctx);
-    }))
-        return 1;
+    bench::Run run;
+    if (const int rc = bench::start(app.arguments().mid(1), "annual_bench", kUsage, false, run))
+        return rc;
+    std::unique_ptr<bench::Target> &target = run.target;
+    ReportContext &ctx = run.ctx;
+    const int runs = run.runs;
     Database &db = target->db;
     std::printf("%s, %s: DESPES %d, ORDCAI %d, CONDIA %d, CADEST %d rows; %d runs, ms as min/median/max\n",
                 qPrintable(target->description), qPrintable(target->year), db.query("SELECT COUNT(*) FROM DESPES").value(0, 0).toInt(),
@@ -69,7 +41,7 @@ int main(int argc, char **argv)
                 for (const reports::Statement &s : probe->statements(ctx))
                     db.query(s.sql);
             });
-            resetPeak();
+            bench::resetPeak();
             int pages = 0;
             qsizetype bytes = 0;
             const bench::Stats all = bench::timed(runs, [&] {
@@ -80,7 +52,7 @@ int main(int argc, char **argv)
                 bytes = rpt::pdfBytes(docs.front()).size();
             });
             std::printf("Anexo Anual %-5s %22s %22s %7d %9lld %8.0f\n", roman, bench::mmm(sql, 0).constData(), bench::mmm(all, 0).constData(),
-                        pages, static_cast<long long>(bytes / 1024), peakMb());
+                        pages, static_cast<long long>(bytes / 1024), bench::peakMb());
             std::fflush(stdout);
         } catch (const AppError &e) {
             std::fprintf(stderr, "%s: %s\n", roman, qPrintable(e.message()));

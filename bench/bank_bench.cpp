@@ -14,24 +14,6 @@ const char *kUsage = "usage: bank_bench [WHERE] [MONTH] [RUNS] [--year YYYY]\n"
                      "  The bank reports of MONTH (default 12) of the database's year, built and\n"
                      "  rendered to PDF RUNS times each (default 3), in milliseconds as\n"
                      "  min/median/max. WHERE defaults to large.\n";
-
-// Peak resident memory since the last reset, in MB.
-double peakMb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-void resetPeak()
-{
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 }
 
 int main(int argc, char **argv)
@@ -40,29 +22,14 @@ int main(int argc, char **argv)
         return 0;
     bench::headless();
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    int demoYear = 0;
-    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
-        demoYear = args.value(at + 1).toInt();
-        args.remove(at, 2);
-    }
-    const QString where = args.value(0, "large");
-    const int month = args.value(1, "12").toInt();
-    const int runs = std::max(1, args.value(2, "3").toInt());
-    if (month < 1 || month > 12) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
-    bench::banner("bank_bench");
+    bench::Run run;
+    if (const int rc = bench::start(app.arguments().mid(1), "bank_bench", kUsage, true, run))
+        return rc;
+    std::unique_ptr<bench::Target> &target = run.target;
+    ReportContext &ctx = run.ctx;
+    const int runs = run.runs;
+    const int month = run.month;
     QTemporaryDir tmp; // the term's default model
-    std::unique_ptr<bench::Target> target;
-    ReportContext ctx;
-    if (!bench::reported([&] {
-        target = bench::open(where, demoYear);
-        bench::monthContext(*target, ctx, month);
-        reopenCdsCargos(ctx);
-    }))
-        return 1;
     installDefaultModel(tmp.path());
     std::printf("%s, %02d/%s: ORDCAI %d rows; %d runs, ms as min/median/max\n", qPrintable(target->description), month,
                 qPrintable(target->year), target->db.query("SELECT COUNT(*) FROM ORDCAI").value(0, 0).toInt(), runs);
@@ -74,7 +41,7 @@ int main(int argc, char **argv)
             if (QString(id) != "TFrmAnexo_XIX" && QString(tipo) == "2")
                 continue;
             ctx.options["TipoImpressao"] = tipo;
-            resetPeak();
+            bench::resetPeak();
             std::vector<double> build, render;
             int pages = 0;
             qint64 bytes = 0;
@@ -105,7 +72,7 @@ int main(int argc, char **argv)
             if (name == "TFrmAnexo_XIX")
                 name += QString(" (%1)").arg(tipo);
             std::printf("%-16s %22s %22s %7d %9.0f %8.1f\n", qPrintable(name), bench::mmm(bench::stats(build)).constData(),
-                        bench::mmm(bench::stats(render)).constData(), pages, bytes / 1024.0, peakMb());
+                        bench::mmm(bench::stats(render)).constData(), pages, bytes / 1024.0, bench::peakMb());
             std::fflush(stdout);
         }
     }

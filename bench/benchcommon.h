@@ -7,6 +7,8 @@
 #include "firebird.h"
 #include "reportcontext.h"
 #include "session.h"
+#include "signatories.h"
+#include <QFile>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -194,6 +196,61 @@ inline bool reported(const std::function<void()> &fn)
         std::fprintf(stderr, "%s\n", qPrintable(e.message));
     }
     return false;
+}
+
+// Peak resident memory since the last resetPeak(), in MB.
+inline double peakMb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+inline void resetPeak()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// What a report benchmark measures: the target opened, the context of the
+// month with its signatories, and how many runs.
+struct Run {
+    std::unique_ptr<Target> target;
+    ReportContext ctx;
+    int month = 12;
+    int runs = 3;
+};
+
+// Reads [WHERE] [MONTH] [RUNS] [--year YYYY] (no MONTH when takesMonth is
+// false: the month is December), prints the banner and opens the target.
+// Returns 0, or the exit status after saying what went wrong.
+inline int start(QStringList args, const char *name, const char *usage, bool takesMonth, Run &run)
+{
+    int demoYear = 0;
+    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
+        demoYear = args.value(at + 1).toInt();
+        args.remove(at, 2);
+    }
+    const QString where = args.value(0, "large");
+    if (takesMonth)
+        run.month = args.value(1, "12").toInt();
+    run.runs = std::max(1, args.value(takesMonth ? 2 : 1, "3").toInt());
+    if (run.month < 1 || run.month > 12) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    banner(name);
+    if (!reported([&] {
+        run.target = open(where, demoYear);
+        monthContext(*run.target, run.ctx, run.month);
+        reopenCdsCargos(run.ctx);
+    }))
+        return 1;
+    return 0;
 }
 
 }

@@ -22,28 +22,13 @@ int main(int argc, char **argv)
         return 0;
     bench::headless();
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    int demoYear = 0;
-    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
-        demoYear = args.value(at + 1).toInt();
-        args.remove(at, 2);
-    }
-    const QString where = args.value(0, "large");
-    const int month = args.value(1, "12").toInt();
-    const int runs = std::max(1, args.value(2, "3").toInt());
-    if (month < 1 || month > 12) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
-    bench::banner("demonstratives_bench");
-    std::unique_ptr<bench::Target> target;
-    ReportContext ctx;
-    if (!bench::reported([&] {
-        target = bench::open(where, demoYear);
-        bench::monthContext(*target, ctx, month);
-        reopenCdsCargos(ctx);
-    }))
-        return 1;
+    bench::Run run;
+    if (const int rc = bench::start(app.arguments().mid(1), "demonstratives_bench", kUsage, true, run))
+        return rc;
+    std::unique_ptr<bench::Target> &target = run.target;
+    ReportContext &ctx = run.ctx;
+    const int runs = run.runs;
+    const int month = run.month;
     std::printf("%s, %02d/%s: DESPES %d, PT_MOVBEM %d, ICADREQ %d, DESALD %d rows; %d runs, ms as min/median/max\n",
                 qPrintable(target->description), month, qPrintable(target->year),
                 target->db.query("SELECT COUNT(*) FROM DESPES").value(0, 0).toInt(),
