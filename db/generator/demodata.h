@@ -143,6 +143,8 @@ public:
     // the DESPES row of a commitment (null when absent).
     QVariant budgetLaw(const QString &column) const;
     QVariant commitmentColumn(int pkemp, const QString &column) const;
+    // The rows of a table as loaded (an empty table when it has none).
+    Table loadedTable(const QString &name) const;
 
 private:
     // random helpers

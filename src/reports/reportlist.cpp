@@ -22,6 +22,10 @@
 #include "monthly/anexo_xvi.h"
 #include "monthly/anexo_xix.h"
 #include "monthly/anexo_xviii.h"
+#include "procurement/dmt25.h"
+#include "procurement/quadro_i.h"
+#include "procurement/quadro_ii.h"
+#include "procurement/quadro_iii.h"
 
 namespace reports {
 
@@ -58,6 +62,10 @@ void addBuiltInModules()
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();
+    add<dmt25::Module>();
+    add<quadro_i::Module>();
+    add<quadro_ii::Module>();
+    add<quadro_iii::Module>();
 }
 
 }
