@@ -6,12 +6,18 @@
 #include "db/generator/demodb.h"
 #include "displayformat.h"
 #include "fixturedb.h"
+#include "framework/reportwindow.h"
+#include "layout.h"
 #include "procurement/dmt25.h"
 #include "procurement/quadro_i.h"
 #include "procurement/quadro_ii.h"
 #include "procurement/quadro_iii.h"
 #include "procurementmodel.h"
 #include "session.h"
+#include "template.h"
+#include <QDir>
+#include <QPushButton>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -306,4 +312,52 @@ TEST(QuadroIII, GroupedReadEqualsTheOneStatementMedium)
         expectSameRows(db, annexctx::offline(month));
     }
     expectSameRows(db, annexctx::offline(12, {"1", "001", ""}));
+}
+
+// ---- The windows -------------------------------------------------------------
+
+TEST(ProcurementWindows, PrintLandscapeAndTakeTheTemplateFile)
+{
+    struct Case {
+        const char *id, *title, *tit2, *file;
+    } cases[] = {
+        {"TFDMT25", "   DMT25", "Demonstrativo Nº 25", "T25.RTM"},
+        {"TFDMT25Q1", "   QDR01", "Quadro Nº 01", "T25Q1.RTM"},
+        {"TFDMT25Q2", "   QDR02", "Quadro Nº 02", "T25Q2.RTM"},
+        {"TFDMT25Q3", "   QDR03", "Quadro Nº 03", "T25Q3.RTM"},
+    };
+    QTemporaryDir rtm;
+    ReportWindow::setTemplateFolder(rtm.path());
+    QStringList previewed;
+    bool landscape = false;
+    ReportWindow::setPreviewHook([&](rpt::Report &r) {
+        const rpt::Document d = rpt::layout(r);
+        previewed = d.texts(0);
+        landscape = d.landscape;
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ReportContext ctx = annexctx::onFixture(8);
+        std::unique_ptr<QWidget> w(WindowRegistry::create(c.id, ctx, nullptr));
+        auto *win = dynamic_cast<ReportWindow *>(w.get());
+        ASSERT_TRUE(win);
+        EXPECT_EQ(win->PnTitulo->text(), c.title);
+        EXPECT_EQ(win->templatePath(), QDir(rtm.path()).filePath(c.file));
+        win->show();
+        previewed.clear();
+        win->BtnImprimir->click();
+        EXPECT_TRUE(landscape);
+        EXPECT_TRUE(previewed.contains(QString::fromUtf8(c.tit2))) << previewed.join('|').toStdString();
+        EXPECT_TRUE(previewed.contains("08 - Agosto"));
+
+        // A template file in the folder is what the next print takes.
+        rpt::Report custom = win->module().builtInLayout(0);
+        custom.find("Tit")->text = "Layout do usuário";
+        rpt::templates::save(custom, win->templatePath());
+        previewed.clear();
+        win->BtnImprimir->click();
+        EXPECT_TRUE(previewed.contains(QString::fromUtf8("Layout do usuário")));
+    }
+    ReportWindow::setPreviewHook({});
+    ReportWindow::setTemplateFolder(QString());
 }
