@@ -17,24 +17,25 @@ AnnexTable table()
     t.columns = {
         {22, "MODLICIT", {}, rpt::Align::Center},
         {26, "PROC", {}, rpt::Align::Center},
-        {70, "NOMECREDOR", {}, rpt::Align::Left, true},
+        {68, "NOMECREDOR", {}, rpt::Align::Left, true},
         {34, "INSMF", {}, rpt::Align::Center},
         {18, "NEMPG", {}, rpt::Align::Center},
         {28, "TIPODOC", {}, rpt::Align::Center},
-        {26, "NOTA", {}, rpt::Align::Center},
+        {28, "NOTA", {}, rpt::Align::Center},
         {18, "ORDPG", {}, rpt::Align::Center},
         {24.7, "VALOR", procurement::kMoney, rpt::Align::Right},
     };
+    // Three heading rows: the longest head takes three lines.
     t.heads = {
-        {0, 0, {"Modalidade", "de", "Licitação"}},
-        {0, 1, {"Nª do Processo"}},
-        {0, 2, {"Credor"}},
-        {0, 3, {"Credor (CPF/CNPJ)"}},
-        {0, 4, {"NE"}},
-        {0, 5, {"Tipo do Documento", "Comprobatório"}},
-        {0, 6, {"Identificador"}},
-        {0, 7, {"OB"}},
-        {0, 8, {"Valor", "R$"}},
+        {0, 0, {"Modalidade", "de", "Licitação"}, 1, 3},
+        {0, 1, {"Nª do", "Processo"}, 1, 3},
+        {0, 2, {"Credor"}, 1, 3},
+        {0, 3, {"Credor", "(CPF/CNPJ)"}, 1, 3},
+        {0, 4, {"NE"}, 1, 3},
+        {0, 5, {"Tipo do", "Documento", "Comprobatório"}, 1, 3},
+        {0, 6, {"Identificador"}, 1, 3},
+        {0, 7, {"OB"}, 1, 3},
+        {0, 8, {"Valor", "R$"}, 1, 3},
     };
     t.headLine = 4.2;
     t.headFontSize = 10;
