@@ -95,6 +95,18 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // Quadro III's statements one by one: where its time goes.
+    try {
+        quadro_iii::Module m;
+        for (const reports::Statement &s : m.statements(ctx)) {
+            int rows = 0;
+            const bench::Stats t = bench::timed(1, [&] { rows = db.query(s.sql).rowCount(); });
+            std::printf("  Quadro III %-16s %8d rows %10s ms\n", qPrintable(s.name), rows, bench::mmm(t, 0).constData());
+        }
+    } catch (const AppError &err) {
+        std::fprintf(stderr, "Quadro III statements: %s\n", qPrintable(err.message()));
+        return 1;
+    }
     if (oneStatement) {
         try {
             int rows = 0;

@@ -307,6 +307,23 @@ TEST(QuadroIII, GroupedReadEqualsTheOneStatementMedium)
     c.database = path;
     Database db;
     db.open(c);
+    // One history longer than the short one, so that the full text comes as a blob.
+    const QString longHistory = QString("Aquisição parcelada ").repeated(20);
+    {
+        ReportContext ctx = annexctx::offline(12);
+        ctx.db = &db;
+        const int pkemp = quadro_iii::openData(ctx)->value(0, "PKEMP").toInt();
+        db.beginWrite();
+        db.prepareWrite("UPDATE DESPES SET PRODU = ? WHERE PKEMP = ?")->execute({longHistory, pkemp});
+        db.commitWrite();
+        const std::shared_ptr<Dataset> d = quadro_iii::openData(ctx);
+        int full = 0;
+        for (int r = 0; r < d->rowCount(); ++r) {
+            full += d->text(r, "HISTORICO_COMPLETO") == longHistory;
+            EXPECT_EQ(d->text(r, "HISTORICO"), d->text(r, "HISTORICO_COMPLETO").left(255));
+        }
+        EXPECT_EQ(full, 1);
+    }
     for (int month : {6, 12}) {
         SCOPED_TRACE(month);
         expectSameRows(db, annexctx::offline(month));

@@ -39,6 +39,7 @@ Sub subs(const ReportContext &ctx)
 
 struct Computed {
     QString ordem, cheque, reforco, anulado, valiq, aliquidar, vapag, apagar;
+    QString completo = QStringLiteral("A.PRODU");
 };
 
 QString selectList(const Computed &c)
@@ -48,7 +49,7 @@ QString selectList(const Computed &c)
            "COALESCE(COALESCE(a.frc, B.FONCODIGO), '__') AS FONTE, A.FICHA, A.CONTRATO, A.CONVENIO, A.CODOBRA, A.RESERVA, "
            "A.NUMPED, COALESCE (A.CFPRO_ANT, B.CFPRO) AS CFPRO, COALESCE (A.CODLO_ANT, B.CODLO) AS CODLO, E.NOME AS NOME_ORGAO, "
            "COALESCE (A.CATEC_ANT, A.CATEC) AS CATEC, A.LICIT, A.PROCLIC AS NUMLIC, A.NUMLICMOD, CAST(SUBSTRING(A.PRODU FROM 1 "
-           "FOR 255) AS VARCHAR (255)) AS HISTORICO, A.PRODU AS HISTORICO_COMPLETO, " +
+           "FOR 255) AS VARCHAR (255)) AS HISTORICO, " + c.completo + " AS HISTORICO_COMPLETO, " +
            c.ordem + " AS ORDEMPAGAMENTO, " + c.cheque + " AS CHEQUE, COALESCE (A.VADEM, 0) AS VADEM, " + c.reforco +
            " AS REFORCO, " + c.anulado + " AS VADEMANULADO, " + c.valiq + " AS VALIQ, " + c.aliquidar + " AS ALIQUIDAR, " +
            c.vapag + " AS VAPAG, " + c.apagar + " AS APAGAR, A.EVGRUPO || '-' || A.EVCODIGO AS CENTRO_CUSTO ";
@@ -117,6 +118,9 @@ QString baseSql(const ReportContext &ctx)
 {
     const QString money = QStringLiteral("CAST(NULL AS NUMERIC(18,2))");
     Computed c{QStringLiteral("CAST(NULL AS INTEGER)"), QStringLiteral("CAST(NULL AS VARCHAR(20))"), money, money, money, money, money, money};
+    // Reading a blob costs a round of calls per row: only histories longer
+    // than HISTORICO come as one; the others are HISTORICO itself.
+    c.completo = QStringLiteral("CASE WHEN CHAR_LENGTH(A.PRODU) <= 255 THEN NULL ELSE A.PRODU END");
     return selectList(c) + fromWhere(ctx);
 }
 
@@ -190,11 +194,14 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
               cCheque = data->fieldIndex(QStringLiteral("CHEQUE")), cReforco = data->fieldIndex(QStringLiteral("REFORCO")),
               cAnulado = data->fieldIndex(QStringLiteral("VADEMANULADO")), cValiq = data->fieldIndex(QStringLiteral("VALIQ")),
               cAliquidar = data->fieldIndex(QStringLiteral("ALIQUIDAR")), cVapag = data->fieldIndex(QStringLiteral("VAPAG")),
-              cApagar = data->fieldIndex(QStringLiteral("APAGAR"));
+              cApagar = data->fieldIndex(QStringLiteral("APAGAR")), cHist = data->fieldIndex(QStringLiteral("HISTORICO")),
+              cCompleto = data->fieldIndex(QStringLiteral("HISTORICO_COMPLETO"));
     for (int r = 0; r < data->rowCount(); ++r) {
         const int pk = data->value(r, cPk).toInt();
         const QVariant empV = data->value(r, cEmp);
         const Acc a = byParent.value(pk);
+        if (data->value(r, cCompleto).isNull() && !data->value(r, cHist).isNull())
+            data->setValue(r, cCompleto, data->value(r, cHist));
         const Decimal vadem = values::toDecimal(data->value(r, cVadem));
         const Decimal l = liquidado.value(pk);
         // Payments of another entity's apportionment do not count (nor any
