@@ -408,6 +408,7 @@ void Generator::build()
     stock();
     credits();
     investments();
+    largeProcurements();
 }
 
 void Generator::settings()

@@ -194,6 +194,9 @@ private:
     // Investment commitments in the months that have none, left to pay,
     // with their closing entry (demodata_credits.cpp).
     void investments();
+    // Procurements with their contracts and bidders where the year's own
+    // commitments bring none (demodata_procurement.cpp).
+    void largeProcurements();
 
     struct Payment {
         QDate date;
