@@ -124,23 +124,21 @@ QString baseSql(const ReportContext &ctx)
     return selectList(c) + fromWhere(ctx);
 }
 
-QString reforcosSql(const ReportContext &ctx)
+QString reforcosSql(const ReportContext &)
 {
-    return "SELECT Z.PKEMPA, SUM(CASE WHEN Z.REFORCO = 'S' THEN Z.VADEM ELSE 0 END) AS REFORCO, "
-           "SUM(CASE WHEN Z.VADEM < 0 THEN Z.VADEM ELSE 0 END) * -1 AS ANULADO FROM DESPES Z "
-           "WHERE Z.PKEMPA IS NOT NULL AND Z.DATAE <= '" + dateD(ctx) + "' GROUP BY Z.PKEMPA";
+    // Few rows, read whole: the day is tested in memory.
+    return QStringLiteral("SELECT Z.PKEMP, Z.PKEMPA, Z.REFORCO, Z.VADEM, Z.DATAE FROM DESPES Z WHERE Z.PKEMPA IS NOT NULL");
 }
 
 QString liquidacoesSql(const ReportContext &ctx)
 {
-    return "SELECT Y.PKEMP, Y.PKEMPA, SUM(Z.VADEM) AS VALOR FROM VIEWLIQ Z INNER JOIN DESPES Y ON Y.PKEMP = Z.PKEMP "
-           "WHERE Z.DATAE <= '" + dateD(ctx) + "' GROUP BY Y.PKEMP, Y.PKEMPA";
+    return "SELECT Z.PKEMP, SUM(Z.VADEM) AS VALOR FROM VIEWLIQ Z WHERE Z.DATAE <= '" + dateD(ctx) + "' GROUP BY Z.PKEMP";
 }
 
 QString pagamentosSql(const ReportContext &ctx)
 {
-    return "SELECT Y.PKEMP, Y.PKEMPA, Z.EMPRESA, SUM(Z.VALOR) AS VALOR FROM RATEIO_PAGAMENTO Z INNER JOIN DESPES Y ON "
-           "Y.PKEMP = Z.PKEMP WHERE Z.EMPRESA IS NOT NULL AND Z.DTLAN <= '" + dateD(ctx) + "' GROUP BY Y.PKEMP, Y.PKEMPA, Z.EMPRESA";
+    return "SELECT Z.PKEMP, Z.EMPRESA, SUM(Z.VALOR) AS VALOR FROM RATEIO_PAGAMENTO Z WHERE Z.EMPRESA IS NOT NULL AND Z.DTLAN <= '" +
+           dateD(ctx) + "' GROUP BY Z.PKEMP, Z.EMPRESA";
 }
 
 QString ultimoPagamentoSql(const ReportContext &ctx)
@@ -161,29 +159,42 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
     const Dataset pag = ctx.db->query(pagamentosSql(ctx));
     const Dataset ult = ctx.db->query(ultimoPagamentoSql(ctx));
 
+    // Rows under a commitment: what they reinforce or annul up to the day,
+    // and whose liquidations and payments also count for that commitment.
     struct Acc {
         Decimal reforco, anulado;
     };
     QHash<int, Acc> byParent;
-    for (int r = 0; r < ref.rowCount(); ++r)
-        byParent.insert(ref.value(r, 0).toInt(), {ref.decimal(r, QStringLiteral("REFORCO")), ref.decimal(r, QStringLiteral("ANULADO"))});
-    // A row's liquidations and payments count for itself and for the
-    // commitment it reinforces.
+    QHash<int, int> parentOf;
+    const QDateTime fim(ctx.DtFim, QTime(0, 0));
+    for (int r = 0; r < ref.rowCount(); ++r) {
+        const int parent = ref.value(r, 1).toInt();
+        parentOf.insert(ref.value(r, 0).toInt(), parent);
+        if (ref.value(r, 4).toDateTime() > fim)
+            continue;
+        const Decimal v = ref.decimal(r, QStringLiteral("VADEM"));
+        Acc &a = byParent[parent];
+        if (ref.text(r, QStringLiteral("REFORCO")) == QLatin1String("S"))
+            a.reforco += v;
+        if (v < Decimal())
+            a.anulado -= v;
+    }
     QHash<int, Decimal> liquidado;
     for (int r = 0; r < liq.rowCount(); ++r) {
+        const int pk = liq.value(r, 0).toInt();
         const Decimal v = liq.decimal(r, QStringLiteral("VALOR"));
-        liquidado[liq.value(r, 0).toInt()] += v;
-        if (!liq.value(r, 1).isNull())
-            liquidado[liq.value(r, 1).toInt()] += v;
+        liquidado[pk] += v;
+        if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
+            liquidado[*p] += v;
     }
     auto key = [](int pkemp, int emp) { return (qint64(pkemp) << 32) | quint32(emp); };
     QHash<qint64, Decimal> pago;
     for (int r = 0; r < pag.rowCount(); ++r) {
+        const int pk = pag.value(r, 0).toInt(), emp = pag.value(r, 1).toInt();
         const Decimal v = pag.decimal(r, QStringLiteral("VALOR"));
-        const int emp = pag.value(r, 2).toInt();
-        pago[key(pag.value(r, 0).toInt(), emp)] += v;
-        if (!pag.value(r, 1).isNull())
-            pago[key(pag.value(r, 1).toInt(), emp)] += v;
+        pago[key(pk, emp)] += v;
+        if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
+            pago[key(*p, emp)] += v;
     }
     QHash<qint64, int> ultimo;
     for (int r = 0; r < ult.rowCount(); ++r)

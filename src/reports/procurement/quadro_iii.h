@@ -4,9 +4,9 @@
 // budget unit, with what was committed, reinforced, annulled, liquidated and
 // paid on it up to that day.
 //
-// The report reads a base select (the commitments) and four grouped
-// statements (reinforcements and annulments, liquidations, payments, the
-// last payment order) and merges them in memory: the same rows as one
+// The report reads a base select (the commitments), the rows that hang from
+// a commitment (reinforcements, annulments) and three grouped statements
+// (liquidations, payments, the last payment order) and merges them in memory: the same rows as one
 // statement with sixteen correlated sub-selects per commitment, in a
 // fraction of the time on a large year.
 #include "framework/reportmodule.h"
@@ -18,9 +18,9 @@ QString filtro(const ReportContext &ctx);
 QString completoSql(const ReportContext &ctx);
 // The commitments, the computed columns as typed nulls.
 QString baseSql(const ReportContext &ctx);
-QString reforcosSql(const ReportContext &ctx);   // PKEMPA, REFORCO, ANULADO
-QString liquidacoesSql(const ReportContext &ctx); // PKEMP, PKEMPA, VALOR
-QString pagamentosSql(const ReportContext &ctx);  // PKEMP, PKEMPA, EMPRESA, VALOR
+QString reforcosSql(const ReportContext &ctx);   // PKEMP, PKEMPA, REFORCO, VADEM, DATAE of rows under another
+QString liquidacoesSql(const ReportContext &ctx); // PKEMP, VALOR
+QString pagamentosSql(const ReportContext &ctx);  // PKEMP, EMPRESA, VALOR
 QString ultimoPagamentoSql(const ReportContext &ctx); // PKEMP, EMPRESA, CHEQN, ORDPGSEQ
 
 // cdsDados as the report prints it.
