@@ -95,9 +95,19 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    // Quadro III's statements one by one: where its time goes.
+    // Quadro III's statements one by one, then its build, layout and PDF apart: where its time goes.
     try {
         quadro_iii::Module m;
+        {
+            std::shared_ptr<Dataset> data;
+            const bench::Stats open = bench::timed(1, [&] { data = quadro_iii::openData(ctx); });
+            reports::ReportJob job(m, ctx, QString());
+            std::vector<rpt::Document> docs;
+            const bench::Stats laid = bench::timed(1, [&] { docs = reports::buildDocuments(m, ctx, job); });
+            const bench::Stats pdf = bench::timed(1, [&] { rpt::pdfBytes(docs.front()); });
+            std::printf("  Quadro III data %s ms, build+layout %s ms (data included), PDF %s ms\n", bench::mmm(open, 0).constData(),
+                        bench::mmm(laid, 0).constData(), bench::mmm(pdf, 0).constData());
+        }
         for (const reports::Statement &s : m.statements(ctx)) {
             int rows = 0;
             const bench::Stats t = bench::timed(1, [&] { rows = db.query(s.sql).rowCount(); });
