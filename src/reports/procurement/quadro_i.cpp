@@ -21,8 +21,8 @@ AnnexTable table()
         {30, "INSMF", {}, rpt::Align::Center},
         {30, "INSMF_1", {}, rpt::Align::Center},
         {70, "DISCR", {}, rpt::Align::Left, true},
-        {26, "VALCON", procurement::kMoney, rpt::Align::Right},
-        {18, "DTHOM", kDate, rpt::Align::Center},
+        {24, "VALCON", procurement::kMoney, rpt::Align::Right},
+        {20, "DTHOM", kDate, rpt::Align::Center},
         {17, "DTASSI", kDate, rpt::Align::Center},
         {17.7, "DTPUBL", kDate, rpt::Align::Center},
     };
