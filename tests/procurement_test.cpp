@@ -8,6 +8,7 @@
 #include "fixturedb.h"
 #include "framework/reportwindow.h"
 #include "layout.h"
+#include "procurement/common.h"
 #include "procurement/dmt25.h"
 #include "procurement/quadro_i.h"
 #include "procurement/quadro_ii.h"
@@ -83,6 +84,24 @@ TEST(ProcurementSql, Statements)
     EXPECT_TRUE(quadro_iii::baseSql(ctx).endsWith(where));
     EXPECT_EQ(quadro_iii::completoSql(ctx).count("Z.DATAE <= '01/31/2017'") + quadro_iii::completoSql(ctx).count("Z.DTLAN <= '01/31/2017'"),
               16);
+}
+
+TEST(ProcurementSql, ModalityCodeByTheDatabase)
+{
+    // The first pattern that matches wins, whatever the case of the text.
+    const struct {
+        const char *licit, *code;
+    } cases[] = {
+        {"TOMADA DE PRECOS - PREGAO", "TP"}, {"concorrencia publica", "CP"}, {"Convite", "CC"}, {"CONCURSO DE PROJETOS", "CO"},
+        {"LEILAO", "LL"}, {"PREGAO ELETRONICO", "PR"}, {"PREGAO - CONVITE", "CC"}, {"DISPENSA", "NA"}, {"", "NA"},
+    };
+    Database &db = fixturedb::database();
+    for (const auto &c : cases) {
+        const QString sql = "SELECT " + procurement::modalidadeCase("'" + QString::fromUtf8(c.licit) + "'") + " AS M FROM RDB$DATABASE";
+        EXPECT_EQ(db.query(sql).text(0, "M"), c.code) << c.licit;
+    }
+    // No text at all is no modality either.
+    EXPECT_EQ(db.query("SELECT " + procurement::modalidadeCase("CAST(NULL AS VARCHAR(40))") + " AS M FROM RDB$DATABASE").text(0, "M"), "NA");
 }
 
 // ---- Figures on the fixture --------------------------------------------------
