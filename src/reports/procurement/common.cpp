@@ -67,10 +67,6 @@ QString modalidadeCase(const QString &column)
     return s + QStringLiteral(" ELSE 'NA' END");
 }
 
-
-}
-
-namespace procurement {
 Dataset uniqueFieldNames(const Dataset &in)
 {
     Dataset out(in.name());

@@ -1,6 +1,7 @@
 #pragma once
 // What the expenditure summary and the three procurement tables share: the
 // landscape page, the header block and the modality code of a procurement.
+#include "dataset.h"
 #include "report.h"
 #include "reportcontext.h"
 
@@ -27,10 +28,6 @@ void setHeader(rpt::Report &r, ReportContext &ctx, const QString &tit1, const QS
 // upper(column) wins ("CP", "TP", "CC", "CO", "LL", "PR", else "NA").
 QString modalidadeCase(const QString &column);
 
-}
-
-class Dataset;
-namespace procurement {
 // The rows of a query whose select list repeats a name: the second INSMF
 // becomes INSMF_1 (and so on), as the window's fields name them.
 Dataset uniqueFieldNames(const Dataset &in);
