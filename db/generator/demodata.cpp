@@ -409,6 +409,7 @@ void Generator::build()
     credits();
     investments();
     autarchies();
+    largeProcurements();
 }
 
 void Generator::settings()

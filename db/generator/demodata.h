@@ -198,6 +198,9 @@ private:
     void investments();
     // An autarchy's record among the commitments (demodata_annual.cpp).
     void autarchies();
+    // Procurements with their contracts and bidders where the year's own
+    // commitments bring none (demodata_procurement.cpp).
+    void largeProcurements();
 
     struct Payment {
         QDate date;

@@ -1,3 +1,4 @@
+// Read access to the rows the generator loads, for the tests' models.
 #include "demodata.h"
 
 namespace demodata {

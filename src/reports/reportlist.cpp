@@ -37,6 +37,10 @@
 #include "monthly/anexo_xvi.h"
 #include "monthly/anexo_xix.h"
 #include "monthly/anexo_xviii.h"
+#include "procurement/dmt25.h"
+#include "procurement/quadro_i.h"
+#include "procurement/quadro_ii.h"
+#include "procurement/quadro_iii.h"
 
 namespace reports {
 
@@ -91,6 +95,10 @@ void addBuiltInModules()
     add<anexo_anual_ix::Module>();
     add<anexo_anual_x::Module>();
     add<anexo_anual_xi::Module>();
+    add<dmt25::Module>();
+    add<quadro_i::Module>();
+    add<quadro_ii::Module>();
+    add<quadro_iii::Module>();
 }
 
 }
