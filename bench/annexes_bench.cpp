@@ -1,4 +1,4 @@
-// Time and peak memory of the monthly Anexos III to XII on a
+// Time and peak memory of the monthly Anexos III to XVI on a
 // database: their statements alone, then the whole build + render to PDF.
 #include "benchcommon.h"
 #include "monthly/anexo_iii.h"
@@ -18,7 +18,7 @@
 
 namespace {
 const char *kUsage = "usage: annexes_bench [WHERE] [MONTH] [RUNS] [--year YYYY]\n"
-                     "  Anexos III to XII (IX cumulative) of MONTH (default 12) of the database's year:\n"
+                     "  Anexos III to XVI (IX cumulative) of MONTH (default 12) of the database's year:\n"
                      "  their statements alone and build + PDF, RUNS times each (default 3),\n"
                      "  in milliseconds as min/median/max. WHERE defaults to large.\n";
 
@@ -49,6 +49,14 @@ int main(int argc, char **argv)
                 db.query("SELECT COUNT(*) FROM RECEIT").value(0, 0).toInt(), db.query("SELECT COUNT(*) FROM DESPES").value(0, 0).toInt(),
                 db.query("SELECT COUNT(*) FROM CONDIA").value(0, 0).toInt(), runs);
 
+    // An annex timed through what its module says it sends.
+    auto registered = [&](const char *name, const char *id) {
+        return Annex{name, [id] { return reports::Registry::create(QString::fromLatin1(id)); },
+                     [&db, id](ReportContext &x) {
+                         for (const reports::Statement &st : reports::Registry::create(QString::fromLatin1(id))->statements(x))
+                             db.query(st.sql);
+                     }};
+    };
     const Annex annexes[] = {
         {"Anexo III", [] { return std::make_unique<anexo_iii::Module>(); },
          [&](ReportContext &x) {
@@ -81,6 +89,10 @@ int main(int argc, char **argv)
              for (const anexo_xii::Linha &l : anexo_xii::linhasDespesa())
                  db.query(anexo_xii::incluirContaSql(x, l.filtro, l.codigo, fim, anexo_xii::Lado::Despesa));
          }},
+        registered("Anexo XIII", "TFrmAnexo_XIII"),
+        registered("Anexo XIV", "TFrmAnexo_XIV"),
+        registered("Anexo XV", "TFrmAnexo_XV"),
+        registered("Anexo XVI", "TFrmAnexo_XVI"),
     };
 
     std::printf("%-11s %22s %22s %7s %9s %8s\n", "annex", "SQL ms", "build+PDF ms", "pages", "PDF KB", "peak MB");
