@@ -4,6 +4,8 @@
 #include "demonstratives/dmt02.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
+#include "demonstratives/editable/contribuicoes.h"
+#include "demonstratives/editable/educacao.h"
 #include "framework/reportmodule.h"
 #include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
@@ -55,6 +57,12 @@ void addBuiltInModules()
     add<dmt02::Module>();
     add<dmt03::Module>();
     add<dmt04::Module>();
+    add<dmt11::Module>();
+    add<dmt12::Module>();
+    add<dmt13::Module>();
+    add<dmt14::Module>();
+    add<dmt15::Module>();
+    add<dmt16::Module>();
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();
