@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -129,6 +130,20 @@ TEST_F(EditableWindow, FirstOpeningStoresThePresetRows)
     // The month label is not typed into.
     EXPECT_FALSE(w->wwDBGrid1->model()->flags(w->wwDBGrid1->model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(w->findChild<QLabel *>("lblDica")->text(), QString::fromUtf8("Setas de Direção = Navegação"));
+    // MÊS stays in place while the amounts scroll sideways.
+    w->resize(420, 400);
+    QApplication::processEvents();
+    QTableView *fixed = w->wwDBGrid1->fixedPart();
+    ASSERT_TRUE(fixed);
+    const QRect before = fixed->geometry();
+    QScrollBar *h = w->wwDBGrid1->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    h->setValue(h->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->geometry(), before);
+    EXPECT_TRUE(fixed->isColumnHidden(1));
+    EXPECT_EQ(fixed->model()->index(0, 0).data().toString(), "JAN");
 
     // Cancelled at once: the file stays.
     w->btncancelar->click();
@@ -298,8 +313,12 @@ TEST_F(EditableWindow, Screenshot)
         GTEST_SKIP() << "TCECV_GRAB_EDITABLE not set";
     for (const char *id : {"TFDMT11", "TFDMT15"}) {
         auto w = open(id);
-        if (QString(id) == "TFDMT11")
+        if (QString(id) == "TFDMT11") {
             type(*w, 0, 1, "1234,56");
+            w->resize(520, 420);
+            QApplication::processEvents();
+            w->wwDBGrid1->horizontalScrollBar()->setValue(w->wwDBGrid1->horizontalScrollBar()->maximum());
+        }
         QApplication::processEvents();
         EXPECT_TRUE(w->grab().save(out + "/" + id + ".png"));
     }

@@ -15,8 +15,8 @@ namespace datapacket {
 
 namespace {
 
-// RowState bits of an unmerged change log.
-constexpr int kOriginal = 1, kDeleted = 2, kInserted = 4, kModified = 8;
+// RowState bits of an unmerged change log (4, inserted, stays where it is).
+constexpr int kOriginal = 1, kDeleted = 2, kModified = 8;
 
 QString lower(const QString &s) { return s.toLower(); }
 
@@ -48,6 +48,20 @@ Kind kindOf(const Field &f)
     if (t == u"boolean")
         return Kind::Boolean;
     return Kind::Other;
+}
+
+// A field's name is also an attribute name on every row.
+bool isXmlName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool ok = c.isLetter() || c == u'_' || (i > 0 && (c.isDigit() || c == u'-' || c == u'.'));
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 bool allDigits(QStringView s)
@@ -360,7 +374,7 @@ QString valueText(const Field &f, const QVariant &v)
     case Kind::Real:
         return realText(values::toDouble(v));
     case Kind::Fixed:
-        return decimalText(values::toDecimal(v).rescaled(std::clamp(f.decimals > 0 ? f.decimals : 4, 0, Decimal::kMaxScale)));
+        return decimalText(values::toDecimal(v));
     case Kind::Date:
         return v.toDate().toString(QStringLiteral("yyyyMMdd"));
     case Kind::Time:
@@ -415,6 +429,8 @@ Packet parse(const QByteArray &bytes)
                 f.type = attrs.value(QStringLiteral("fieldtype")).toString();
                 if (f.name.isEmpty() || f.type.isEmpty())
                     throw FormatError(QStringLiteral("campo sem nome ou sem tipo na definição dos campos"));
+                if (!isXmlName(f.name))
+                    throw FormatError(QStringLiteral("nome de campo inválido: \"%1\"").arg(f.name.left(40)));
                 if (lower(f.type) == u"nested")
                     throw FormatError(QStringLiteral("o campo %1 é uma tabela aninhada, que não é suportada").arg(f.name));
                 if (f.name.compare(QStringLiteral("RowState"), Qt::CaseInsensitive) == 0)
@@ -460,10 +476,13 @@ Packet parse(const QByteArray &bytes)
         }
     }
     if (xml.hasError()) {
+        QString why = xml.errorString();
+        while (why.endsWith(u'.'))
+            why.chop(1);
         throw FormatError(QStringLiteral("XML danificado na linha %1, coluna %2 (%3)")
                               .arg(xml.lineNumber())
                               .arg(xml.columnNumber())
-                              .arg(xml.errorString()));
+                              .arg(why));
     }
     if (!sawRoot)
         throw FormatError(QStringLiteral("não é um pacote de dados"));
@@ -505,7 +524,8 @@ QByteArray serialize(const Packet &p)
         out += QStringLiteral("/>");
     }
     out += QStringLiteral("</ROWDATA></DATAPACKET>");
-    return out.toLatin1(); // ASCII: everything else went out as references
+    // Values are ASCII by now (references); a name may not be.
+    return out.toUtf8();
 }
 
 Packet readFile(const QString &path)

@@ -264,6 +264,92 @@ void EditableGrid::deleteRow()
     rowsModel()->removeDataRow(row);
 }
 
+void EditableGrid::setFixedColumns(int n)
+{
+    m_fixedCount = n;
+    if (n <= 0 || !model())
+        return;
+    // A second view over the same rows and selection, laid over the left
+    // columns, as the fixed part of the grid.
+    m_fixed = new QTableView(this);
+    m_fixed->setObjectName(QStringLiteral("wwDBGrid1Fixo"));
+    m_fixed->setModel(model());
+    m_fixed->setSelectionModel(selectionModel());
+    m_fixed->setFocusPolicy(Qt::NoFocus);
+    m_fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fixed->verticalHeader()->hide();
+    m_fixed->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_fixed->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
+    m_fixed->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fixed->setWordWrap(wordWrap());
+    m_fixed->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        m_fixed->setColumnHidden(c, c >= n);
+        if (c < n)
+            m_fixed->setColumnWidth(c, columnWidth(c));
+    }
+    viewport()->stackUnder(m_fixed);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixed->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (c < m_fixedCount) {
+            m_fixed->setColumnWidth(c, size);
+            placeFixedPart();
+        }
+    });
+    m_fixed->show();
+    placeFixedPart();
+}
+
+int EditableGrid::fixedWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < m_fixedCount; ++c)
+        w += columnWidth(c);
+    return w;
+}
+
+void EditableGrid::placeFixedPart()
+{
+    if (!m_fixed)
+        return;
+    m_fixed->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_fixed->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), fixedWidth(),
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+void EditableGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    placeFixedPart();
+}
+
+void EditableGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFixedPart();
+}
+
+QModelIndex EditableGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(action, modifiers);
+    // Keep the cell reached out from under the fixed part.
+    if (m_fixed && action == MoveLeft && current.column() >= m_fixedCount &&
+        visualRect(current).topLeft().x() < fixedWidth()) {
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - fixedWidth();
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void EditableGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!m_fixed || index.column() >= m_fixedCount)
+        QTableView::scrollTo(index, hint);
+}
+
 void EditableGrid::keyPressEvent(QKeyEvent *e)
 {
     const bool editing = state() == QAbstractItemView::EditingState;
@@ -379,6 +465,7 @@ void EditableDemoWindow::FormShow()
         wwDBGrid1->setColumnWidth(c, charsWidth(wwDBGrid1->fontMetrics(), d.grid.at(c).chars));
     // Titles wrap on up to three lines.
     wwDBGrid1->horizontalHeader()->setFixedHeight(wwDBGrid1->fontMetrics().height() * 3 + 8);
+    wwDBGrid1->setFixedColumns(d.fixedColumns);
     wwDBGrid1->setRules(
         [this] {
             const int max = definition().maxRows;

@@ -71,12 +71,23 @@ public:
     void setRules(std::function<bool()> mayInsert, std::function<bool()> mayDelete);
     void newRow(bool atEnd);
     void deleteRow();
+    // The first n columns stay in place while the others scroll sideways.
+    void setFixedColumns(int n);
+    QTableView *fixedPart() const { return m_fixed; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    void placeFixedPart();
+    int fixedWidth() const;
+    QTableView *m_fixed = nullptr;
+    int m_fixedCount = 0;
     std::function<bool()> m_mayInsert, m_mayDelete;
     int m_pendingRow = -1; // a new row not typed into yet
 };

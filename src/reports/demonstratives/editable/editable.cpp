@@ -133,14 +133,18 @@ rpt::Report Module::builtInLayout(int) const
         g.header.dbText(QStringLiteral("txtGrupo"), {t.x0 + 32, 1, w - t.x0 - 32, 5}, m_d.groupField).setFont(QStringLiteral("Arial"), 9, true);
         addTableHead(g.header, t, 6.5);
         g.header.height += 0.5;
+        // Each group's table closes under its last row.
+        const Columns c = t.geometry();
+        g.footer.height = 1.5;
+        g.footer.hline(QStringLiteral("lnFimGrupo"), c.left(), 0, c.width(), 0.75);
     }
     addTableDetail(r.detail, t);
-    if (t.totals.empty()) {
+    if (t.totals.empty() && m_d.groupField.isEmpty()) {
         // The rule that closes the table under the last row.
         const Columns c = t.geometry();
         r.summary.height = std::max(r.summary.height, 1.0);
         r.summary.hline(QStringLiteral("lnFimTabela"), c.left(), 0, c.width(), 0.75);
-    } else {
+    } else if (!t.totals.empty()) {
         addTableTotals(r.summary, t, t.totalsCaption);
     }
     return r;
