@@ -167,4 +167,10 @@ void Module::build(ReportContext &ctx, ReportJob &job)
         r.setText(ht.label, ctx.option(ht.edit));
 }
 
+QList<reports::Statement> Module::statements(const ReportContext &) const
+{
+    return {{QStringLiteral("qrLogo"), QStringLiteral("select * from logo")},
+            {QStringLiteral("qrCliente"), QStringLiteral("select * from cadcli")}};
+}
+
 }

@@ -84,6 +84,8 @@ public:
     // Prints the rows the window handed over (saved or not); without a
     // window, the data file, or the preset rows when there is none.
     void build(ReportContext &ctx, reports::ReportJob &job) override;
+    // Only the header's: the rows come from the data file.
+    QList<reports::Statement> statements(const ReportContext &ctx) const override;
 
     void setRows(std::shared_ptr<const Dataset> rows) { m_rows = std::move(rows); }
     // Where the data file lives; empty = Retorna_Diretorio("D").
