@@ -2,6 +2,9 @@
 // typing into the grid, printing, Ok and Cancelar, reopening, the row rules,
 // and data files it cannot use.
 #include "annexctx.h"
+#include "catalogue.h"
+#include "installation.h"
+#include "shell/principalcv.h"
 #include "datapacket.h"
 #include "demonstratives/editabledemowindow.h"
 #include "layout.h"
@@ -14,6 +17,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -322,4 +327,49 @@ TEST_F(EditableWindow, Screenshot)
         QApplication::processEvents();
         EXPECT_TRUE(w->grab().save(out + "/" + id + ".png"));
     }
+}
+
+// From the main window's catalogue: "Demonst. XI" to "Demonst. XVI" open
+// their windows on the files of the configured year's folder.
+TEST(EditableCatalogue, EntriesOpenTheirWindowsOnTheYearsFolder)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    QList<Messages::Box> boxes;
+    Messages::setInterceptor([&](const Messages::Box &b) {
+        boxes << b;
+        return QMessageBox::Ok;
+    });
+    TFrmPrincipalCV w("a", nullptr);
+    w.show();
+    w.SpeedButton1Click();
+    QTreeWidget *dem = w.list(Catalogue::List::Demonstrativos);
+    const QStringList files = {"TCECVCONTPREPATRONAL.XML", "TCECVCONTPREFOLHA.XML", "TCECVPOVOADOS.XML",
+                               "TCECVDEMESCOLAS.XML",      "TCECVRFMESCOLAS.XML",   "TCECVDAMATRICULAS.XML"};
+    for (int entry = 11; entry <= 16; ++entry) {
+        SCOPED_TRACE(entry);
+        QString opened;
+        // The window runs modal: look at it, then close it as the user would.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *e = qobject_cast<EditableDemoWindow *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                opened = e->module().id();
+                e->btncancelar->click();
+            }
+        });
+        poll.start();
+        QTimer::singleShot(20000, [&] { // never hang the run
+            if (QWidget *m = QApplication::activeModalWidget())
+                m->close();
+        });
+        dem->setCurrentItem(dem->topLevelItem(entry));
+        w.lst092005Click();
+        EXPECT_EQ(opened, Catalogue::entries(Catalogue::List::Demonstrativos).at(entry).windowClass);
+        EXPECT_TRUE(QFile::exists(inst.root() + "ARQ2017/" + files.at(entry - 11)));
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+    Messages::setInterceptor({});
 }
