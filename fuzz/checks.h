@@ -1,10 +1,11 @@
 #pragma once
-// What the template and configuration fuzzers require of any input, shared
-// with the tests that replay their corpora. Each returns an empty string
+// What the template, configuration and data-packet fuzzers require of any
+// input, shared with the test that replays their corpora. Each returns an empty string
 // when the input was handled, else what went wrong.
 #include "engine/layout.h"
 #include "engine/render.h"
 #include "engine/template.h"
+#include "datapacket.h"
 #include "inifile.h"
 #include <QByteArray>
 #include <QString>
@@ -56,6 +57,37 @@ inline QString checkIni(const QByteArray &bytes)
         if (ini.value(QStringLiteral("vaxo"), QString::fromLatin1(key).toLower()) != v)
             return QStringLiteral("the value depends on the case of the key: ") + QString::fromLatin1(key);
     }
+    return {};
+}
+
+// A data-packet file: read or refused with an AppError; what was read
+// writes a packet that reads back with the same fields, the same number of
+// rows and the same values present in each row.
+inline QString checkDataPacket(const QByteArray &bytes)
+{
+    datapacket::Packet p;
+    try {
+        p = datapacket::parse(bytes);
+    } catch (const AppError &) {
+        return {};
+    }
+    datapacket::Packet back;
+    try {
+        back = datapacket::parse(datapacket::serialize(p));
+    } catch (const AppError &e) {
+        return QStringLiteral("what we wrote does not read: ") + e.message();
+    }
+    if (back.fields != p.fields || back.rows.size() != p.rows.size())
+        return QStringLiteral("the round trip changed the fields or the rows");
+    auto present = [](const datapacket::Row &r) {
+        int n = 0;
+        for (const QVariant &v : r)
+            n += v.isValid() ? 1 : 0;
+        return n;
+    };
+    for (qsizetype i = 0; i < p.rows.size(); ++i)
+        if (present(back.rows[i]) != present(p.rows[i]))
+            return QStringLiteral("the round trip lost values in row %1").arg(i);
     return {};
 }
 

@@ -1,5 +1,5 @@
-// Replays the template and configuration fuzzers' corpora (and the inputs
-// they once failed on) through the same checks the fuzzers make.
+// Replays the template, configuration and data-packet fuzzers' corpora (and
+// the inputs they once failed on) through the same checks the fuzzers make.
 #include "../fuzz/checks.h"
 
 #include <QDir>
@@ -32,6 +32,11 @@ TEST(FuzzCorpus, TemplateInputsReadLayOutAndWrite)
 TEST(FuzzCorpus, ConfigurationInputsRead)
 {
     EXPECT_GT(replay(QStringLiteral("ini"), fuzzchecks::checkIni), 2);
+}
+
+TEST(FuzzCorpus, DataPacketInputsReadOrAreRefusedAndRoundTrip)
+{
+    EXPECT_GT(replay(QStringLiteral("datapacket"), fuzzchecks::checkDataPacket), 2);
 }
 
 }

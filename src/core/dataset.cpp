@@ -71,6 +71,16 @@ int Dataset::appendRow(Row values)
     return r;
 }
 
+int Dataset::insertRow(int row, Row values)
+{
+    values.resize(fieldCount());
+    row = std::clamp(row, 0, rowCount());
+    m_rows.insert(row, std::move(values));
+    if (!m_derived.isEmpty())
+        recalculateRow(row);
+    return row;
+}
+
 void Dataset::setValue(int row, int col, const QVariant &v)
 {
     m_rows[row][col] = v;

@@ -60,6 +60,7 @@ public:
 
     // In-memory editing. Appended rows may omit calculated and lookup values.
     int appendRow(Row values);
+    int insertRow(int row, Row values); // before `row`; rowCount() appends
     void setValue(int row, int col, const QVariant &v);
     void setValue(int row, const QString &name, const QVariant &v) { setValue(row, fieldIndex(name), v); }
     void removeRow(int row);

@@ -19,6 +19,8 @@
 #include "demonstratives/dmt07.h"
 #include "demonstratives/dmt08.h"
 #include "demonstratives/dmt09.h"
+#include "demonstratives/editable/contribuicoes.h"
+#include "demonstratives/editable/educacao.h"
 #include "framework/reportmodule.h"
 #include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
@@ -81,6 +83,12 @@ void addBuiltInModules()
     add<dmt07::Module>();
     add<dmt08::Module>();
     add<dmt09::Module>();
+    add<dmt11::Module>();
+    add<dmt12::Module>();
+    add<dmt13::Module>();
+    add<dmt14::Module>();
+    add<dmt15::Module>();
+    add<dmt16::Module>();
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();

@@ -1,6 +1,7 @@
 // The report windows with controls or flows of their own; every other
 // report module opens in the standard report window.
 #include "demonstratives/dmt04_window.h"
+#include "demonstratives/editabledemowindow.h"
 #include "framework/reportwindow.h"
 #include "monthly/anexo_i_window.h"
 #include "monthly/anexo_ix_window.h"
@@ -28,5 +29,7 @@ void addBuiltInWindows()
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XVIII"), window<TFrmAnexo_XVIII>());
     WindowRegistry::add(QStringLiteral("TFrmAnexo_XIX"), window<TFrmAnexo_XIX>());
     WindowRegistry::add(QStringLiteral("TFDMT04"), window<TFDMT04>());
+    for (const char *id : {"TFDMT11", "TFDMT12", "TFDMT13", "TFDMT14", "TFDMT15", "TFDMT16"})
+        WindowRegistry::add(QString::fromLatin1(id), EditableDemoWindow::factory(QString::fromLatin1(id)));
     ReportWindow::registerStandardWindows();
 }
