@@ -14,10 +14,11 @@ namespace reports::package {
 
 namespace {
 
-rpt::PdfOptions combinedOptions(const QString &title = QStringLiteral("Anexos mensais"))
+rpt::PdfOptions combinedOptions(const QString &title = QStringLiteral("Anexos mensais"), const QString &author = QString())
 {
     rpt::PdfOptions o;
     o.title = title;
+    o.author = author;
     return o;
 }
 
@@ -203,7 +204,7 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
     }
     if (all.size() > checkPage.size()) {
         res.combinedPath = dir.filePath(set.combinedName);
-        rpt::writePdf(all, res.combinedPath, combinedOptions(set.title), marks, &res.outline);
+        rpt::writePdf(all, res.combinedPath, combinedOptions(set.title, ctx.headerEntityName().trimmed()), marks, &res.outline);
         res.combinedPages = page;
     }
     if (progress)
