@@ -3,6 +3,10 @@
 #include "annexctx.h"
 #include "fontmap.h"
 #include "monthly/anexo_xv.h"
+#include "monthly/package.h"
+#include "pdfsplit.h"
+#include <QFile>
+#include <QFileInfo>
 #include "render.h"
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,3 +135,126 @@ TEST(PdfExport, ReportsCarryTitleAndEntity)
     EXPECT_EQ(info(path, "Author"), QString::fromUtf8("CÂMARA MUNICIPAL"));
 }
 
+// ---- Cut by size ------------------------------------------------------------
+
+namespace {
+
+// "<item page="N">title</item>" of pdftohtml's outline, in order.
+QList<QPair<int, QString>> outline(const QString &pdf)
+{
+    const QString xml = run("pdftohtml", {"-xml", "-i", "-stdout", "-q", pdf});
+    QList<QPair<int, QString>> out;
+    static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
+    for (auto m = item.globalMatch(xml); m.hasNext();) {
+        const auto i = m.next();
+        out.append({i.captured(1).toInt(), i.captured(2)});
+    }
+    return out;
+}
+
+// A report of `pages` pages whose footers number them "Página n de m".
+Document numbered(const QString &name, int pages)
+{
+    Document d = textDocument(name, pages);
+    for (Page &p : d.pages) {
+        Item it;
+        it.x = 20;
+        it.y = 260;
+        it.w = 60;
+        it.h = 5;
+        it.flags = Item::PageNofM;
+        p.items.push_back(it);
+    }
+    return d;
+}
+
+}
+
+TEST(PdfExport, CutBySizeAtReportThenPageBoundaries)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils missing";
+    const Document a = numbered("Alfa", 3), b = numbered("Beta", 40), c = numbered("Gama", 2);
+    // A limit that the long report alone passes, but the short ones keep under.
+    const qint64 bigAlone = pdfBytes(b).size();
+    const qint64 max = bigAlone * 6 / 10;
+    ASSERT_LT(pdfBytes(a).size(), max);
+    const std::vector<SplitFile> files = splitBySize({{{&a}, "ALFA"}, {{&b}, "BETA"}, {{&c}, "GAMA"}}, max, PdfOptions());
+    ASSERT_GE(files.size(), 3u);
+
+    QTemporaryDir dir;
+    QStringList texts, marks;
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(files[i].bytes.size(), max);
+        const QString path = dir.filePath(QStringLiteral("parte%1.pdf").arg(i + 1));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(files[i].bytes);
+        f.close();
+        EXPECT_EQ(info(path, "Pages").toInt(), files[i].pages); // a whole file
+        const auto o = outline(path);
+        ASSERT_FALSE(o.isEmpty()); // every file opens on its bookmarks
+        EXPECT_EQ(o.front().first, 1);
+        for (const auto &m : o)
+            marks << m.second;
+        for (int p = 1; p <= files[i].pages; ++p)
+            texts << run("pdftotext", {"-f", QString::number(p), "-l", QString::number(p), path, "-"}).simplified();
+    }
+    // Every page once, in order, numbered as in its whole report.
+    QStringList want;
+    for (const auto &[name, n] : {std::pair<QString, int>{"Alfa", 3}, {"Beta", 40}, {"Gama", 2}})
+        for (int p = 1; p <= n; ++p)
+            want << QString::fromUtf8("%1 %2 Página %2 de %3").arg(name).arg(p).arg(n);
+    EXPECT_EQ(texts, want);
+    // The short report before the long one keeps a file of its own; the long
+    // one's later pieces say they continue it; the last report joins the last piece.
+    EXPECT_EQ(files.front().pages, 3);
+    EXPECT_EQ(marks.front(), "ALFA");
+    EXPECT_EQ(marks.count("BETA"), 1);
+    EXPECT_EQ(marks.count(QString::fromUtf8("BETA (continuação)")), qsizetype(files.size()) - 2);
+    EXPECT_EQ(marks.back(), "GAMA");
+    EXPECT_EQ(outline(dir.filePath(QStringLiteral("parte%1.pdf").arg(files.size()))).size(), 2);
+
+    // Everything within the limit: one file.
+    EXPECT_EQ(splitBySize({{{&a}, "ALFA"}, {{&c}, "GAMA"}}, bigAlone * 10, PdfOptions()).size(), 1u);
+    // A page larger than the limit still goes, in a file of its own.
+    const std::vector<SplitFile> tiny = splitBySize({{{&c}, "GAMA"}}, 100, PdfOptions());
+    ASSERT_EQ(tiny.size(), 2u);
+    EXPECT_EQ(tiny[0].pages + tiny[1].pages, 2);
+}
+
+// The month's package cut at a small size: the parts, named in order, hold
+// every report once, each part a whole PDF within the size.
+TEST(PdfExport, PackageCutBySize)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils missing";
+    ReportContext ctx = annexctx::onFixture(3);
+    QTemporaryDir dir;
+    reports::package::Options options;
+    options.maxMb = 0.15;
+    const reports::package::Result res = reports::package::build(ctx, dir.path(), QString(), options);
+    ASSERT_TRUE(res.ok());
+    ASSERT_GE(res.combinedParts.size(), 2);
+    const QString base = reports::package::combinedFileName(ctx).chopped(4);
+    EXPECT_FALSE(QFile::exists(dir.filePath(reports::package::combinedFileName(ctx))));
+    int pages = 0;
+    QStringList marks;
+    for (qsizetype i = 0; i < res.combinedParts.size(); ++i) {
+        const auto &[path, n] = res.combinedParts[i];
+        EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("%1_%2.pdf").arg(base).arg(i + 1, 2, 10, QChar('0')));
+        EXPECT_LE(QFileInfo(path).size(), 150000) << path.toStdString();
+        EXPECT_EQ(info(path, "Pages").toInt(), n);
+        pages += n;
+        for (const auto &m : outline(path))
+            if (!m.second.endsWith(QString::fromUtf8(" (continuação)")))
+                marks << m.second;
+    }
+    EXPECT_EQ(pages, res.combinedPages);
+    QStringList want{QString::fromUtf8("CONFERÊNCIA")};
+    for (const reports::package::Part &p : res.parts)
+        if (p.pages > 0)
+            want << p.caption;
+    EXPECT_EQ(marks, want);
+}
