@@ -1,6 +1,8 @@
 // What courts' portals ask of our PDF files, read back with poppler's tools:
 // the document information of every file.
 #include "annexctx.h"
+#include "fixturedb.h"
+#include "installation.h"
 #include "fontmap.h"
 #include "monthly/anexo_xv.h"
 #include "monthly/package.h"
@@ -257,4 +259,73 @@ TEST(PdfExport, PackageCutBySize)
         if (p.pages > 0)
             want << p.caption;
     EXPECT_EQ(marks, want);
+}
+
+// ---- The command line ---------------------------------------------------------
+
+namespace {
+struct Outcome {
+    int code = -1;
+    QString out, err;
+};
+
+Outcome tcecv(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(TCECV_BINARY, args);
+    if (!p.waitForFinished(300000)) {
+        p.kill(); // our own child only
+        p.waitForFinished();
+        return {-1, QString(), QStringLiteral("still running")};
+    }
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+}
+
+TEST(PdfExport, CommandLine)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils missing";
+    TestInstallation inst(QString::number(fixturedb::kYear));
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    QTemporaryDir out;
+
+    // render: the spreadsheets beside the PDF.
+    const QStringList render{"render", "--ini", inst.iniPath(), "--report", "TFrmAnexo_XV", "--month", "04"};
+    const Outcome r = tcecv(render + QStringList{"--pdf", out.filePath("xv.pdf"), "--xlsx", out.filePath("xv.xlsx"), "--csv",
+                                                out.filePath("xv.csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile xlsx(out.filePath("xv.xlsx")), csv(out.filePath("xv.csv"));
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly) && csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xlsx.read(4).startsWith("PK"));
+    const QByteArray text = csv.readAll();
+    EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(text.contains("\r\nTOTAIS;"));
+    // A spreadsheet alone needs no PDF; a file of another kind is not replaced.
+    EXPECT_EQ(tcecv(render + QStringList{"--csv", out.filePath("only.csv")}).code, 0);
+    const Outcome refused = tcecv(render + QStringList{"--xlsx", out.filePath("xv.csv")});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains("--force")) << refused.err.toStdString();
+
+    // package --max-mb: the parts in order on standard output, a line per report on standard error.
+    for (const char *bad : {"0", "-1", "cinco"}) {
+        const Outcome b = tcecv({"package", "--ini", inst.iniPath(), "--month", "03", "--out", out.filePath("x"), "--max-mb", bad});
+        EXPECT_EQ(b.code, 2) << bad;
+        EXPECT_TRUE(b.err.contains(QString::fromUtf8("Tamanho inválido"))) << b.err.toStdString();
+    }
+    const Outcome p = tcecv({"package", "--ini", inst.iniPath(), "--month", "03", "--out", out.filePath("pkg"), "--max-mb", "0,15"});
+    ASSERT_EQ(p.code, 0) << p.err.toStdString();
+    QStringList parts;
+    for (const QString &line : p.out.split('\n', Qt::SkipEmptyParts))
+        if (line.contains("ANEXOS_MENSAIS_"))
+            parts << QFileInfo(line.section('\t', 0, 0)).fileName();
+    ASSERT_GE(parts.size(), 2);
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i], QStringLiteral("ANEXOS_MENSAIS_03_2017_%1.pdf").arg(i + 1, 2, 10, QChar('0')));
+    const qsizetype n = reports::package::monthlyParts().size();
+    EXPECT_TRUE(p.err.contains(QStringLiteral("[1/%1] ANEXO I\n").arg(n))) << p.err.toStdString();
+    EXPECT_TRUE(p.err.contains(QStringLiteral("] ANEXO III\n")));
 }

@@ -63,8 +63,17 @@ int packageCommand(const QStringList &args)
     }
     try {
         const QString rtm = Retorna_Diretorio(QStringLiteral("RTM"));
-        const reports::package::Result res =
-            annual ? reports::package::buildAnnual(ctx, out, rtm) : reports::package::build(ctx, out, rtm, options);
+        // A line per report on standard error, as it starts; the files go to standard output.
+        const QList<reports::package::Part> planned = annual ? reports::package::annualParts() : reports::package::monthlyParts();
+        const auto progress = [&planned](int done, int all) {
+            if (done < all && done < planned.size())
+                std::fprintf(stderr, "[%d/%d] %s\n", done + 1, all, planned[done].caption.toUtf8().constData());
+            else
+                std::fprintf(stderr, "[%d/%d] %s\n", all, all, "concluído");
+            std::fflush(stderr);
+        };
+        const reports::package::Result res = annual ? reports::package::buildAnnual(ctx, out, rtm, progress)
+                                                    : reports::package::build(ctx, out, rtm, options, progress);
         const QDir dir(out);
         int failed = 0;
         for (const reports::package::Part &p : res.parts) {
