@@ -16,9 +16,20 @@ namespace {
 
 int packageCommand(const QStringList &args)
 {
-    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--out")}, {QStringLiteral("--force"), QStringLiteral("--annual")}))
+    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--out"), QStringLiteral("--max-mb")}, {QStringLiteral("--force"), QStringLiteral("--annual"), QStringLiteral("--pdfa")}))
         return rc;
+    reports::package::Options options;
+    options.pdfA = args.contains(QStringLiteral("--pdfa"));
+    if (args.contains(QStringLiteral("--max-mb"))) {
+        const QString typed = Commands::option(args, QStringLiteral("--max-mb"));
+        bool ok = false;
+        options.maxMb = QString(typed).replace(u',', u'.').toDouble(&ok);
+        if (!ok || !(options.maxMb > 0) || options.maxMb > 1e6)
+            return Commands::fail(QStringLiteral("Tamanho inválido: \"%1\" (use um número de MB maior que zero)").arg(typed), 2);
+    }
     const bool annual = args.contains(QStringLiteral("--annual"));
+    if (annual && (args.contains(QStringLiteral("--max-mb")) || args.contains(QStringLiteral("--pdfa"))))
+        return Commands::fail(QStringLiteral("--max-mb e --pdfa valem para o pacote do mês."), 2);
     // The annual set takes no month: December's signatories, the whole year.
     const int month = annual ? 12 : CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     const QString out = Commands::option(args, QStringLiteral("--out"));
@@ -29,7 +40,7 @@ int packageCommand(const QStringList &args)
     }
     if (!month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv package --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
-                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--force]\n"
+                                             "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--max-mb N] [--pdfa] [--force]\n"
                                              "     tcecv package --ini ARQUIVO --annual --out PASTA [--force]"),
                               2);
     Database conexao;
@@ -43,14 +54,26 @@ int packageCommand(const QStringList &args)
         QStringList files{annual ? reports::package::annualCombinedFileName(ctx) : reports::package::combinedFileName(ctx)};
         for (const reports::package::Part &p : annual ? reports::package::annualParts() : reports::package::monthlyParts())
             files << p.fileName;
+        if (options.maxMb > 0)
+            for (int n = 1; n <= 99; ++n)
+                files << reports::package::partFileName(files.front(), n);
         for (const QString &f : files)
             if (const QString refused = CmdContext::refusedTarget(target.filePath(f), force); !refused.isEmpty())
                 return Commands::fail(refused, 2);
     }
     try {
         const QString rtm = Retorna_Diretorio(QStringLiteral("RTM"));
-        const reports::package::Result res =
-            annual ? reports::package::buildAnnual(ctx, out, rtm) : reports::package::build(ctx, out, rtm);
+        // A line per report on standard error, as it starts; the files go to standard output.
+        const QList<reports::package::Part> planned = annual ? reports::package::annualParts() : reports::package::monthlyParts();
+        const auto progress = [&planned](int done, int all) {
+            if (done < all && done < planned.size())
+                std::fprintf(stderr, "[%d/%d] %s\n", done + 1, all, planned[done].caption.toUtf8().constData());
+            else
+                std::fprintf(stderr, "[%d/%d] %s\n", all, all, "concluído");
+            std::fflush(stderr);
+        };
+        const reports::package::Result res = annual ? reports::package::buildAnnual(ctx, out, rtm, progress)
+                                                    : reports::package::build(ctx, out, rtm, options, progress);
         const QDir dir(out);
         int failed = 0;
         for (const reports::package::Part &p : res.parts) {
@@ -68,8 +91,12 @@ int packageCommand(const QStringList &args)
             Commands::fail(QStringLiteral("Conferência: ") + res.checkError);
         else if (!res.divergent.isEmpty())
             Commands::fail(QStringLiteral("Conferência: divergente em ") + res.divergent.join(QStringLiteral("; ")));
-        if (!res.combinedPath.isEmpty())
+        if (!res.combinedParts.isEmpty()) {
+            for (const auto &[path, pages] : res.combinedParts)
+                std::printf("%s\t%d\n", QDir::toNativeSeparators(path).toUtf8().constData(), pages);
+        } else if (!res.combinedPath.isEmpty()) {
             std::printf("%s\t%d\n", QDir::toNativeSeparators(res.combinedPath).toUtf8().constData(), res.combinedPages);
+        }
         if (res.parts.isEmpty())
             return Commands::fail(annual ? QStringLiteral("Nenhum relatório anual disponível.")
                                          : QStringLiteral("Nenhum relatório mensal disponível."));
@@ -82,7 +109,9 @@ int packageCommand(const QStringList &args)
 }
 
 TCECV_REGISTER_COMMAND("package", packageCommand,
-                       "tcecv package --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--option NAME=VALUE ...] --out DIR [--force]\n"
+                       "tcecv package --ini FILE --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C] [--option NAME=VALUE ...] --out DIR\n"
+                       "              [--max-mb N] [--pdfa] [--force]\n"
                        "                              every monthly report of the month: one PDF each and a combined PDF\n"
+                       "                              (cut into files of at most N MB; PDF/A-1b)\n"
                        "tcecv package --ini FILE --annual --out DIR [--force]\n"
                        "                              the year's annual annexes and demonstratives: one PDF each and a combined PDF")

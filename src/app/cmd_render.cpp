@@ -7,12 +7,20 @@
 #include "firebird.h"
 #include "framework/reportmodule.h"
 #include "render.h"
+#include "sheetexport.h"
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
 namespace CmdRender {
 
 int renderWithContext(ReportContext &ctx, const QString &reportId, const QString &pdfPath, QString *error, int *pages)
+{
+    return renderWithContext(ctx, reportId, Outputs{pdfPath, QString(), QString()}, error, pages);
+}
+
+int renderWithContext(ReportContext &ctx, const QString &reportId, const Outputs &out, QString *error, int *pages)
 {
     std::unique_ptr<reports::ReportModule> module = reports::Registry::create(reportId);
     if (!module) {
@@ -32,19 +40,47 @@ int renderWithContext(ReportContext &ctx, const QString &reportId, const QString
         ptrs.push_back(&d);
         total += d.pageCount();
     }
-    rpt::writePdf(ptrs, pdfPath);
+    if (!out.pdf.isEmpty())
+        rpt::writePdf(ptrs, out.pdf);
+    if (!out.xlsx.isEmpty() || !out.csv.isEmpty()) {
+        // Sheets named after the report ("ANEXO III", "ANEXO XVIII (2)").
+        const QList<rpt::sheets::Sheet> sheets = rpt::sheets::fromDocuments(ptrs, QStringList(qsizetype(ptrs.size()), module->caption()));
+        if (!out.xlsx.isEmpty())
+            rpt::sheets::writeXlsx(sheets, out.xlsx);
+        if (!out.csv.isEmpty())
+            rpt::sheets::writeCsv(sheets, out.csv);
+    }
     *pages = total;
     return 0;
 }
 
+namespace {
+// As for the PDF: never a device, a folder or the database; without --force
+// only a file of the same kind (by its first bytes) is replaced.
+QString refusedSheet(const QString &path, const QByteArray &magic, bool force)
+{
+    if (path.isEmpty())
+        return QString();
+    if (const QString refused = CmdContext::refusedTarget(path, true); !refused.isEmpty())
+        return refused;
+    QFile f(path);
+    if (force || !f.exists() || !f.open(QIODevice::ReadOnly) || f.size() == 0 || f.read(magic.size()) == magic)
+        return QString();
+    return QStringLiteral("O arquivo \"%1\" já existe e não é uma planilha; use --force para substituí-lo.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+}
+
 int render(const QStringList &args)
 {
-    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--report"), QStringLiteral("--pdf")},
+    if (const int rc = Commands::rejectUnknownFlags(args, {QStringLiteral("--ini"), QStringLiteral("--month"), QStringLiteral("--entity"), QStringLiteral("--vinc-grupo"), QStringLiteral("--vinc-codigo"), QStringLiteral("--option"), QStringLiteral("--report"), QStringLiteral("--pdf"), QStringLiteral("--xlsx"), QStringLiteral("--csv")},
                                                     {QStringLiteral("--force")}))
         return rc;
     const QString id = Commands::option(args, QStringLiteral("--report"));
     int month = CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     const QString out = Commands::option(args, QStringLiteral("--pdf"));
+    const QString xlsx = Commands::option(args, QStringLiteral("--xlsx"));
+    const QString csv = Commands::option(args, QStringLiteral("--csv"));
     // The calendars are fixed documents: any month will do when none is given.
     if (!month && !args.contains(QStringLiteral("--month"))) {
         if (const auto m = reports::Registry::create(id); m && m->kind() == reports::ReportKind::Calendar)
@@ -58,9 +94,10 @@ int render(const QStringList &args)
         const QString typed = Commands::option(args, QStringLiteral("--month"));
         return Commands::fail(QStringLiteral("Mês inválido: \"%1\" (use 01 a 12)").arg(typed), 2);
     }
-    if (id.isEmpty() || !month || out.isEmpty())
+    if (id.isEmpty() || !month || (out.isEmpty() && xlsx.isEmpty() && csv.isEmpty()))
         return Commands::fail(QStringLiteral("uso: tcecv render --ini ARQUIVO --report ID --month MM [--entity N] "
-                                             "[--vinc-grupo G] [--vinc-codigo C] [--option NOME=VALOR ...] --pdf SAIDA [--force]"),
+                                             "[--vinc-grupo G] [--vinc-codigo C] [--option NOME=VALOR ...] --pdf SAIDA "
+                                             "[--xlsx PLANILHA] [--csv PLANILHA] [--force]"),
                               2);
     if (!reports::Registry::has(id))
         return Commands::fail(QStringLiteral("Relatório desconhecido: %1").arg(id), 2);
@@ -79,15 +116,23 @@ int render(const QStringList &args)
     ReportContext ctx;
     if (const int rc = CmdContext::open(args, month, conexao, ctx, true))
         return rc;
-    if (const QString refused = CmdContext::refusedTarget(out, args.contains(QStringLiteral("--force"))); !refused.isEmpty())
+    const bool force = args.contains(QStringLiteral("--force"));
+    if (!out.isEmpty()) {
+        if (const QString refused = CmdContext::refusedTarget(out, force); !refused.isEmpty())
+            return Commands::fail(refused, 2);
+    }
+    if (const QString refused = refusedSheet(xlsx, "PK\x03\x04", force); !refused.isEmpty())
         return Commands::fail(refused, 2);
-    // An old PDF is only ever replaced whole; a new one must not be left half-written.
-    if (!QFileInfo::exists(out))
-        Commands::removeIfStopped(out);
+    if (const QString refused = refusedSheet(csv, "\xEF\xBB\xBF", force); !refused.isEmpty())
+        return Commands::fail(refused, 2);
+    // An old file is only ever replaced whole; a new one must not be left half-written.
+    for (const QString &f : {out, xlsx, csv})
+        if (!f.isEmpty() && !QFileInfo::exists(f))
+            Commands::removeIfStopped(f);
     try {
         QString error;
         int pages = 0;
-        const int rc = renderWithContext(ctx, id, out, &error, &pages);
+        const int rc = renderWithContext(ctx, id, Outputs{out, xlsx, csv}, &error, &pages);
         if (rc != 0)
             return Commands::fail(error, rc);
         std::printf("%d\n", pages);
@@ -103,5 +148,6 @@ static int renderCommand(const QStringList &args) { return CmdRender::render(arg
 
 TCECV_REGISTER_COMMAND("render", renderCommand,
                        "tcecv render --ini FILE --report ID --month MM [--entity N] [--vinc-grupo G] [--vinc-codigo C]\n"
-                       "             [--option NAME=VALUE ...] --pdf OUT [--force]\n"
-                       "                              one report to PDF; prints the page count; --force replaces a file that is not a PDF")
+                       "             [--option NAME=VALUE ...] --pdf OUT [--xlsx OUT] [--csv OUT] [--force]\n"
+                       "                              one report to PDF; prints the page count; --force replaces a file that is not a PDF;\n"
+                       "                              --xlsx/--csv: the report's data as a spreadsheet (amounts as numbers)")

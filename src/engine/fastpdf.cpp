@@ -245,7 +245,8 @@ bool supports(const Document &doc)
     return true;
 }
 
-QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title, const QList<Mark> &marks)
+QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title, const QList<Mark> &marks,
+                 const QString &author)
 {
     Writer w;
     w.out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -624,7 +625,8 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
     w.begin(info);
     const QDateTime now = QDateTime::currentDateTime();
     w.out += "<< /Creator " + pdfString(creator) + " /Producer " + pdfString(creator) + " /Title " +
-             pdfString(!title.isEmpty() || docs.empty() ? title : docs.front()->title) + " /CreationDate (D:" +
+             pdfString(!title.isEmpty() || docs.empty() ? title : docs.front()->title) +
+             (author.isEmpty() ? QByteArray() : " /Author " + pdfString(author)) + " /CreationDate (D:" +
              now.toString("yyyyMMddHHmmss").toLatin1() + ") >>\n";
     w.end();
 

@@ -21,5 +21,5 @@ bool supports(const Document &doc);
 // Marks pointing outside the documents are left out; with any left, the file
 // opens with its outline shown.
 QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title = QString(),
-                 const QList<Mark> &marks = {});
+                 const QList<Mark> &marks = {}, const QString &author = QString());
 }

@@ -127,6 +127,8 @@ public:
     {
         m_doc.printedAt = o.printedAt.isValid() ? o.printedAt : QDateTime::currentDateTime();
         m_doc.title = root.name;
+        m_doc.infoTitle = root.info.title;
+        m_doc.infoAuthor = root.info.author;
         m_doc.pageSize = QSizeF(root.paper.pageWidth(), root.paper.pageHeight());
         m_doc.landscape = root.paper.landscape;
     }

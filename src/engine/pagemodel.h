@@ -47,6 +47,7 @@ public:
     Document(const Document &) = delete;
 
     QString title;
+    QString infoTitle, infoAuthor;  // the PDF's Title and Author (Report::info)
     QSizeF pageSize{215.9, 279.4}; // mm, as printed (landscape already swapped)
     bool landscape = false;
     QDateTime printedAt;           // for date system values

@@ -384,10 +384,68 @@ static bool appendOutline(QByteArray &pdf, const QList<QPair<QString, int>> &mar
     return true;
 }
 
+// The author added to the information dictionary of the file Qt wrote, as
+// an incremental update (the dictionary again, an xref section for it).
+// False, and the file untouched, when the dictionary is not found.
+static bool appendAuthor(QByteArray &pdf, const QString &author)
+{
+    static const QRegularExpression startxref(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QString text = QString::fromLatin1(pdf);
+    const auto sx = startxref.match(text);
+    const qsizetype trailerAt = text.lastIndexOf(QStringLiteral("trailer"));
+    if (!sx.hasMatch() || trailerAt < 0)
+        return false;
+    const QString trailer = text.mid(trailerAt, sx.capturedStart() - trailerAt);
+    static const QRegularExpression sizeRx(QStringLiteral("/Size\\s+(\\d+)")), rootRx(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R")),
+        infoRx(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R")), idRx(QStringLiteral("/ID\\s*\\[[^\\]]*\\]"));
+    const auto size = sizeRx.match(trailer), root = rootRx.match(trailer), info = infoRx.match(trailer);
+    if (!size.hasMatch() || !root.hasMatch() || !info.hasMatch())
+        return false;
+    // The newest copy of the dictionary: the last one in the file.
+    const QRegularExpression at(QStringLiteral("(?:^|\\n)") + info.captured(1) + QStringLiteral(" 0 obj\\s*"));
+    qsizetype from = -1;
+    for (auto it = at.globalMatch(text); it.hasNext();)
+        from = it.next().capturedEnd();
+    const qsizetype end = from < 0 ? -1 : text.indexOf(QStringLiteral("endobj"), from);
+    if (end < 0)
+        return false;
+    const QString dict = text.mid(from, end - from).trimmed();
+    if (!dict.startsWith(QStringLiteral("<<")) || !dict.endsWith(QStringLiteral(">>")) || dict.contains(QStringLiteral("/Author")))
+        return false;
+    QByteArray hex = "<FEFF";
+    for (QChar c : author)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    hex += ">";
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    const qsizetype objAt = out.size();
+    out += info.captured(1).toLatin1() + " 0 obj\n" + dict.chopped(2).toLatin1() + " /Author " + hex + " >>\nendobj\n";
+    const qsizetype xref = out.size();
+    out += "xref\n" + info.captured(1).toLatin1() + " 1\n" + QByteArray::number(objAt).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + size.captured(1).toLatin1() + " /Root " + root.captured(1).toLatin1() + " 0 R /Info " +
+           info.captured(1).toLatin1() + " 0 R";
+    if (const auto id = idRx.match(trailer); id.hasMatch())
+        out += " " + id.captured(0).toLatin1();
+    out += " /Prev " + sx.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    pdf = out;
+    return true;
+}
+
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt, const QList<Bookmark> &bookmarks, bool *outlined)
 {
     if (outlined)
         *outlined = false;
+    // Title and author of the document information.
+    QString title = opt.title, author = opt.author;
+    for (const Document *d : docs) {
+        if (title.isEmpty())
+            title = d->infoTitle;
+        if (author.isEmpty())
+            author = d->infoAuthor;
+    }
+    if (title.isEmpty() && !docs.empty())
+        title = docs.front()->title;
     bool direct = !opt.pdfA && !qEnvironmentVariableIsSet("TCECV_QT_PDF");
     for (const Document *d : docs)
         direct = direct && fastpdf::supports(*d);
@@ -395,7 +453,7 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         QList<fastpdf::Mark> marks;
         for (const Bookmark &b : bookmarks)
             marks.append({b.title, b.document, b.page});
-        QByteArray bytes = fastpdf::write(docs, opt.creator, opt.title, marks);
+        QByteArray bytes = fastpdf::write(docs, opt.creator, title, marks, author);
         if (!bytes.isEmpty()) {
             if (outlined)
                 *outlined = true;
@@ -409,8 +467,8 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         QPdfWriter w(&buf);
         w.setResolution(720);
         w.setCreator(opt.creator);
-        if (!opt.title.isEmpty() || !docs.empty())
-            w.setTitle(opt.title.isEmpty() ? docs.front()->title : opt.title);
+        if (!title.isEmpty())
+            w.setTitle(title);
         if (opt.pdfA)
             w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         if (!docs.empty())
@@ -446,6 +504,9 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         if (appendOutline(out, marks) && outlined)
             *outlined = true;
     }
+    // Qt's writer has no author; PDF/A keeps the information its metadata repeats.
+    if (!opt.pdfA && !author.isEmpty())
+        appendAuthor(out, author);
     return out;
 }
 

@@ -21,7 +21,8 @@ QImage pageImage(const Document &doc, int pageIndex, double dpi);
 struct PdfOptions {
     bool pdfA = false;                           // PDF/A-1b
     QString creator = QStringLiteral("TCE-CV");
-    QString title;                               // empty: the first document's title
+    QString title;                               // empty: the first document's infoTitle, else its title
+    QString author;                              // empty: the first document's infoAuthor
 };
 
 // A bookmark of a combined file: its title and the page it opens, as a

@@ -160,7 +160,7 @@ static void deepCopySubreports(Report &r)
 Report::Report(const Report &o)
     : name(o.name), paper(o.paper), font(o.font), pipeline(o.pipeline), title(o.title), pageHeader(o.pageHeader),
       detail(o.detail), summary(o.summary), pageFooter(o.pageFooter), groups(o.groups),
-      pageHeaderOnFirstPage(o.pageHeaderOnFirstPage), blankMissingFields(o.blankMissingFields), parent(o.parent), m_data(o.m_data), m_owned(o.m_owned),
+      pageHeaderOnFirstPage(o.pageHeaderOnFirstPage), blankMissingFields(o.blankMissingFields), info(o.info), parent(o.parent), m_data(o.m_data), m_owned(o.m_owned),
       m_handlers(o.m_handlers)
 {
     deepCopySubreports(*this);
@@ -182,6 +182,7 @@ Report &Report::operator=(const Report &o)
         groups = std::move(tmp.groups);
         pageHeaderOnFirstPage = tmp.pageHeaderOnFirstPage;
         blankMissingFields = tmp.blankMissingFields;
+        info = tmp.info;
         parent = tmp.parent;
         m_data = tmp.m_data;
         m_owned = tmp.m_owned;

@@ -204,6 +204,11 @@ public:
     // Layouts edited by users may name fields the data no longer have: those
     // print empty (sums add nothing, groups never break) instead of failing.
     bool blankMissingFields = false;
+    // The PDF's document information (the report's title, the entity); the
+    // report job fills it, templates never hold it.
+    struct Info {
+        QString title, author;
+    } info;
 
     Group &addGroup(const QString &name, const QString &field);
     Group *group(const QString &name);

@@ -64,6 +64,10 @@ rpt::Report &ReportJob::add(int i)
     if (userLayout)
         r->blankMissingFields = true;
     r->bind(QStringLiteral("Inf_Cargos"), &m_ctx.CdsCargos);
+    // The PDF says which report and whose it is.
+    const QString caption = m_module.caption(), description = m_module.description().trimmed();
+    r->info.title = description.isEmpty() || description == caption ? caption : caption + QStringLiteral(" - ") + description;
+    r->info.author = m_ctx.headerEntityName().trimmed();
     m_reports.push_back(std::move(r));
     return *m_reports.back();
 }

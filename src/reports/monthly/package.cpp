@@ -2,9 +2,11 @@
 #include "catalogue.h"
 #include "errormessages.h"
 #include "errors.h"
+#include "atomicfile.h"
 #include "render.h"
 #include "framework/reportmodule.h"
 #include "check/conferencia.h"
+#include "pdfsplit.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,10 +16,11 @@ namespace reports::package {
 
 namespace {
 
-rpt::PdfOptions combinedOptions(const QString &title = QStringLiteral("Anexos mensais"))
+rpt::PdfOptions combinedOptions(const QString &title = QStringLiteral("Anexos mensais"), const QString &author = QString())
 {
     rpt::PdfOptions o;
     o.title = title;
+    o.author = author;
     return o;
 }
 
@@ -106,9 +109,24 @@ struct SetOf {
     QList<Part> parts;
     QString combinedName, title;
     bool check = false; // the month's consistency check in front
+    Options options = {};
 };
 Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, SetOf set,
                 const std::function<void(int, int)> &progress);
+}
+
+Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const Options &options,
+             const std::function<void(int, int)> &progress)
+{
+    return buildSet(ctx, outDir, rtmFolder, {monthlyParts(), combinedFileName(ctx), QStringLiteral("Anexos mensais"), true, options}, progress);
+}
+
+QString partFileName(const QString &combinedName, int number)
+{
+    QString base = combinedName;
+    if (base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QStringLiteral("_%1.pdf").arg(number, 2, 10, QChar(u'0'));
 }
 
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const std::function<void(int, int)> &progress)
@@ -168,10 +186,12 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
                 ptrs.push_back(&d);
                 part.pages += d.pageCount();
             }
+            rpt::PdfOptions partOptions;
+            partOptions.pdfA = set.options.pdfA;
             if (docs.size() == 1)
-                rpt::writePdf(docs.front(), dir.filePath(part.fileName));
+                rpt::writePdf(docs.front(), dir.filePath(part.fileName), partOptions);
             else
-                rpt::writePdf(ptrs, dir.filePath(part.fileName));
+                rpt::writePdf(ptrs, dir.filePath(part.fileName), partOptions);
             built[size_t(i)] = std::move(docs);
         } catch (const std::exception &e) {
             part.error = worded(e);
@@ -203,7 +223,34 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
     }
     if (all.size() > checkPage.size()) {
         res.combinedPath = dir.filePath(set.combinedName);
-        rpt::writePdf(all, res.combinedPath, combinedOptions(set.title), marks, &res.outline);
+        rpt::PdfOptions options = combinedOptions(set.title, ctx.headerEntityName().trimmed());
+        options.pdfA = set.options.pdfA;
+        std::vector<rpt::SplitFile> files;
+        if (set.options.maxMb > 0) {
+            // The units the file may be cut between: the check's page, then each report.
+            std::vector<rpt::SplitUnit> units;
+            if (!checkPage.empty())
+                units.push_back({{&checkPage.front()}, QStringLiteral("CONFERÊNCIA")});
+            for (int i = 0; i < res.parts.size(); ++i) {
+                rpt::SplitUnit u{{}, res.parts[i].caption};
+                for (const rpt::Document &d : built[size_t(i)])
+                    u.docs.push_back(&d);
+                if (!u.docs.empty())
+                    units.push_back(std::move(u));
+            }
+            files = rpt::splitBySize(units, qint64(set.options.maxMb * 1e6), options);
+        }
+        if (files.size() > 1) {
+            for (size_t i = 0; i < files.size(); ++i) {
+                const QString path = dir.filePath(partFileName(set.combinedName, int(i) + 1));
+                writeFileAtomically(path, files[i].bytes);
+                res.combinedParts << qMakePair(path, files[i].pages);
+            }
+            res.combinedPath = res.combinedParts.front().first;
+            res.outline = !options.pdfA;
+        } else {
+            rpt::writePdf(all, res.combinedPath, options, marks, &res.outline);
+        }
         res.combinedPages = page;
     }
     if (progress)

@@ -32,6 +32,9 @@ struct Result {
     bool checked = false;    // it ran (its reports built)
     QStringList divergent;   // titles of the checks that failed
     QString checkError;      // the message when the check itself failed
+    // The combined PDF's files when it was cut by size (combinedPath is the
+    // first): path and pages of each, in order.
+    QList<QPair<QString, int>> combinedParts;
     bool ok() const;
 };
 
@@ -58,6 +61,16 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
 // (dtIni 1 January, DtFim 31 December, as the annual list sets them).
 Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtmFolder,
                    const std::function<void(int, int)> &progress = {});
+
+// What a court's portal asks of the files.
+struct Options {
+    double maxMb = 0;  // combined PDF cut into files of at most this many MB (10^6 bytes); 0: one file
+    bool pdfA = false; // every file PDF/A-1b
+};
+Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const Options &options,
+             const std::function<void(int, int)> &progress = {});
+// "ANEXOS_MENSAIS_03_2017.pdf", 2 -> "ANEXOS_MENSAIS_03_2017_02.pdf"
+QString partFileName(const QString &combinedName, int number);
 
 // Several page models as one PDF, pages in order, each with its own size.
 QByteArray combinedPdf(const std::vector<const rpt::Document *> &docs);

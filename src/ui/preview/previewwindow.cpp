@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include "sheetexport.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,6 +100,7 @@ PreviewWindow::PreviewWindow(QWidget *parent) : QDialog(parent)
     };
     button(QStringLiteral("&Imprimir"), QStringLiteral("btnPrint"), [](PreviewWindow *w) { w->printWithDialog(); });
     button(QStringLiteral("&Salvar PDF"), QStringLiteral("btnPdf"), [](PreviewWindow *w) { w->saveToPdf(); });
+    button(QStringLiteral("&Exportar planilha"), QStringLiteral("btnPlanilha"), [](PreviewWindow *w) { w->exportSheet(); });
     bl->addSpacing(12);
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
@@ -305,6 +308,28 @@ void PreviewWindow::saveToPdf()
 }
 
 void PreviewWindow::saveToPdf(const QString &path) { rpt::writePdf(m_doc, path); }
+
+void PreviewWindow::exportSheet()
+{
+    QString base = !m_pdfName.isEmpty() ? m_pdfName : (m_title.isEmpty() ? m_doc.title : m_title).trimmed();
+    if (base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        base.chop(4);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar planilha"), base + QStringLiteral(".xlsx"),
+                                                      QStringLiteral("Planilha do Excel (*.xlsx);;Texto separado por ponto e vírgula (*.csv)"));
+    if (!path.isEmpty())
+        exportSheet(path);
+}
+
+void PreviewWindow::exportSheet(const QString &path)
+{
+    const QString name = (m_title.isEmpty() ? m_doc.title : m_title).trimmed();
+    const QList<rpt::sheets::Sheet> sheets = rpt::sheets::fromDocuments({&m_doc}, {name});
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QStringLiteral("csv"))
+        rpt::sheets::writeCsv(sheets, path);
+    else
+        rpt::sheets::writeXlsx(sheets, suffix.isEmpty() ? path + QStringLiteral(".xlsx") : path);
+}
 
 void PreviewWindow::preview(rpt::Report &report, QWidget *parent, Zoom zoom, const QString &title, const QString &pdfName)
 {

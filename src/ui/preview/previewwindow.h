@@ -47,6 +47,10 @@ public:
     void printWithDialog();
     void saveToPdf();
     void saveToPdf(const QString &path);
+    // "Exportar planilha": the printed data as XLSX, or CSV when the name
+    // ends in .csv (a name without suffix gets .xlsx).
+    void exportSheet();
+    void exportSheet(const QString &path);
 
     // The window's title and the name "Salvar PDF" proposes; empty: the
     // report's name.
