@@ -670,6 +670,7 @@ bool DesignerWindow::save()
     }
     m_doc->markSaved();
     m_saved = true;
+    m_savedLayout = m_doc->report();
     if (backup.isEmpty())
         m_status->showMessage(tr("Layout salvo em %1").arg(QDir::toNativeSeparators(path)), 5000);
     else
@@ -802,6 +803,8 @@ DesignResult Layout::execute(QWidget *owner, const DesignRequest &request)
     DesignResult res;
     res.layout = w.document()->report();
     res.saved = w.everSaved();
+    if (res.saved)
+        res.savedLayout = w.savedLayout();
     res.changed = rpt::templates::write(res.layout) != rpt::templates::write(request.layout);
     return res;
 }
