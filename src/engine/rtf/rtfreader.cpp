@@ -55,7 +55,7 @@ enum class Kw {
     Unknown, Par, Pard, Plain, Line, Tab, Page, Sect, Cell, Row,
     B, I, Ul, UlNone, Strike, V, Super, Sub, NoSuperSub, F, Fs, Cf, Cb, Chcbpat, Highlight,
     Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Cbpat, Pagebb,
-    U, Uc, Bin, Deff, Fonttbl, Colortbl, Red, Green, Blue, SkipDest,
+    U, Uc, Bin, Deff, Fonttbl, Colortbl, Red, Green, Blue, SkipDest, Info, DocFmt,
     Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace,
 };
 
@@ -83,7 +83,11 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"ldblquote", Kw::Ldblquote}, {"rdblquote", Kw::Rdblquote}, {"bullet", Kw::Bullet},
         {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace}, {"qmspace", Kw::Qmspace},
         // Destinations whose contents are not text of the document.
-        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pict", Kw::SkipDest}, {"object", Kw::SkipDest},
+        // Page setup of the document, kept for writing back.
+        {"paperw", Kw::DocFmt}, {"paperh", Kw::DocFmt}, {"margl", Kw::DocFmt}, {"margr", Kw::DocFmt},
+        {"margt", Kw::DocFmt}, {"margb", Kw::DocFmt}, {"gutter", Kw::DocFmt}, {"landscape", Kw::DocFmt},
+        {"margmirror", Kw::DocFmt}, {"info", Kw::Info},
+        {"stylesheet", Kw::SkipDest}, {"pict", Kw::SkipDest}, {"object", Kw::SkipDest},
         {"header", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest}, {"headerf", Kw::SkipDest},
         {"footer", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest},
         {"footnote", Kw::SkipDest}, {"ftnsep", Kw::SkipDest}, {"ftnsepc", Kw::SkipDest}, {"ftncn", Kw::SkipDest},
@@ -111,13 +115,13 @@ const QString kDamaged =
 
 class Reader {
 public:
-    Reader(const QByteArray &data, const ReadLimits &limits) : m_data(data), m_limits(limits) {}
+    Reader(QByteArray data, const ReadLimits &limits) : m_data(std::move(data)), m_limits(limits) {}
     ReadResult parse();
     void build(QTextDocument *doc) const;
 
 private:
     // Input
-    const QByteArray &m_data;
+    const QByteArray m_data; // shared, not copied
     const ReadLimits m_limits;
     qsizetype m_pos = 0;
     // Groups
@@ -139,6 +143,13 @@ private:
     Paragraph m_cur;
     bool m_pendingPageBreak = false;
     int m_runCount = 0;
+    // Kept as read, for writing back
+    QVector<QPair<QByteArray, QByteArray>> m_docFmt; // word, parameter
+    QByteArray m_info;
+    qsizetype m_lastOpen = -1; // offset of the last '{'
+    qsizetype m_infoStart = -1;
+    int m_infoDepth = -1;
+    bool m_keepInfo = true;
     bool m_stop = false; // a limit was reached
 
     State &st() { return m_stack.last(); }
@@ -177,6 +188,17 @@ void Reader::closeGroup()
     if (m_overflow > 0) {
         --m_overflow;
         return;
+    }
+    if (m_infoDepth == m_stack.size()) {
+        m_infoDepth = -1;
+        // Written back as it stands, so only a group that reads cleanly.
+        const QByteArray info = m_data.mid(m_infoStart, m_pos - m_infoStart);
+        if (m_keepInfo && !info.contains("\\bin")) {
+            Reader check("{\\rtf1" + info + "}", m_limits);
+            check.m_keepInfo = false;
+            if (check.parse().ok())
+                m_info = info;
+        }
     }
     if (st().dest == Dest::FontTable)
         commitFontName();
@@ -333,6 +355,24 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     case Kw::SkipDest:
         s.dest = Dest::Skip;
         return;
+    case Kw::Info:
+        s.dest = Dest::Skip;
+        if (m_info.isEmpty() && m_infoDepth < 0 && m_lastOpen >= 0 && m_stack.size() > 1) {
+            m_infoStart = m_lastOpen;
+            m_infoDepth = int(m_stack.size());
+        }
+        return;
+    case Kw::DocFmt:
+        if (s.dest == Dest::Text && m_stack.size() == 1) {
+            const QByteArray w(word.data(), qsizetype(word.size()));
+            const QByteArray v = hasParam ? QByteArray::number(p) : QByteArray();
+            auto it = std::find_if(m_docFmt.begin(), m_docFmt.end(), [&](const auto &e) { return e.first == w; });
+            if (it != m_docFmt.end())
+                it->second = v;
+            else
+                m_docFmt.append({w, v});
+        }
+        return;
     case Kw::Fonttbl:
         s.dest = Dest::FontTable;
         return;
@@ -484,6 +524,7 @@ ReadResult Reader::parse()
     while (m_pos < n && !m_stop) {
         const char c = d[m_pos++];
         if (c == '{') {
+            m_lastOpen = m_pos - 1;
             if (m_stack.isEmpty())
                 m_stack.append(State());
             else
@@ -643,6 +684,12 @@ void Reader::build(QTextDocument *doc) const
             cur.insertText(r.text, charFormat(r.props, m_deff, m_fonts, m_colors));
     }
     cur.endEditBlock();
+    QByteArray fmt;
+    for (const auto &[w, v] : m_docFmt)
+        fmt += '\\' + w + v;
+    doc->setProperty(kPageSetupProperty, fmt);
+    // Only a whole group is kept; a cut one would unbalance the file written.
+    doc->setProperty(kInfoProperty, m_infoDepth < 0 ? m_info : QByteArray());
     doc->setModified(false);
 }
 

@@ -187,6 +187,14 @@ QByteArray Writer::write()
         out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
                QByteArray::number(c.blue()) + ';';
     out += "}\n";
+    // What a word processor set and we do not edit: document info, paper
+    // size and margins go back as they were read.
+    const QByteArray info = m_doc->property(kInfoProperty).toByteArray();
+    if (!info.isEmpty())
+        out += info + '\n';
+    const QByteArray page = m_doc->property(kPageSetupProperty).toByteArray();
+    if (!page.isEmpty())
+        out += page + '\n';
     out += body;
     out += "}\n";
     return out;

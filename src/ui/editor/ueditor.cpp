@@ -274,6 +274,9 @@ void TfrmEditor::buildToolbar()
     for (int s : kSizes)
         cmbFontSize->addItem(QString::number(s));
     cmbFontSize->setMinimumContentsLength(3);
+    // The line edit's focus proxy is the box, and the box hands keys to the
+    // line edit past its filters: Enter and leaving reach the box itself.
+    cmbFontSize->installEventFilter(this);
     cmbFontSize->lineEdit()->installEventFilter(this);
     toolbar->addWidget(cmbFontSize);
     toolbar->addSeparator();
@@ -314,7 +317,15 @@ void TfrmEditor::buildToolbar()
     BitBtn1->setAutoDefault(false);
     gl->addWidget(cboInserte);
     gl->addWidget(BitBtn1);
-    toolbar->addWidget(grupoInserir);
+    // A toolbar shows and hides its widgets by their actions, so hide() on
+    // the group itself would be undone when the window shows; inside a
+    // holder of its own, the group's hide() holds.
+    auto *insertHolder = new QWidget(toolbar);
+    auto *hl = new QHBoxLayout(insertHolder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    grupoInserir->setParent(insertHolder);
+    hl->addWidget(grupoInserir);
+    toolbar->addWidget(insertHolder);
 
     connect(btnBold, &QToolButton::clicked, this, &TfrmEditor::btnBoldClick);
     connect(btnItalic, &QToolButton::clicked, this, &TfrmEditor::btnItalicClick);
@@ -341,10 +352,10 @@ rtf::ReadResult TfrmEditor::loadFile(const QString &path)
 {
     FILEARQUIVO = path;
     const rtf::ReadResult r = rtf::readFile(path, rve->document());
-    m_keepFileUntilEdited = !r.ok();
     if (!r.ok())
         Messages::warning(this, r.message + QStringLiteral("\r") + path, QStringLiteral("Atenção"));
     rve->document()->setModified(false);
+    rve->document()->clearUndoRedoStacks();
     rve->moveCursor(QTextCursor::Start);
     rveCaretMove();
     return r;
@@ -374,24 +385,33 @@ bool TfrmEditor::save()
         showError(error);
         return false;
     }
-    m_keepFileUntilEdited = false;
     rve->document()->setModified(false);
     return true;
 }
 
 void TfrmEditor::done(int r)
 {
-    // Closing never asks: the document is written back, except over a file
-    // that could not be read and was not edited since.
-    const bool skip = m_keepFileUntilEdited && !rve->document()->isModified();
-    if (!skip && !save())
+    // Closing never asks: an edited document is written back. An untouched
+    // one is left as it is on disk, so a model made by a word processor
+    // keeps what we do not read.
+    if (rve->document()->isModified() && !save())
         return; // the box was shown; the window stays open with its text
     QDialog::done(r);
 }
 
+void TfrmEditor::showEvent(QShowEvent *event)
+{
+    // What the program filled in before showing is not the user's to undo.
+    if (!m_shown) {
+        m_shown = true;
+        rve->document()->clearUndoRedoStacks();
+    }
+    QDialog::showEvent(event);
+}
+
 bool TfrmEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (cmbFontSize && watched == cmbFontSize->lineEdit()) {
+    if (cmbFontSize && (watched == cmbFontSize || watched == cmbFontSize->lineEdit())) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -622,9 +642,9 @@ void TfrmEditor::AlterarLayout1Click()
     ReportContext none;
     const designer::DesignResult res =
         designer::Layout::execute(this, {&module, context ? context : &none, 0, path, layout});
-    // The window keeps what the designer closed with, saved or not.
-    if (res.changed || res.saved)
-        m_heldLayout = res.layout;
+    // Only what was saved prints; a declined change is gone.
+    if (res.saved)
+        m_heldLayout = res.savedLayout;
 }
 
 void TfrmEditor::RestaurarLayoutPadro1Click()
