@@ -7,6 +7,13 @@
 #include "preview/previewwindow.h"
 #include "designer/inspector.h"
 #include "designer/layoutdesigner.h"
+#include "designer/richtextfield.h"
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QPushButton>
 #include "shell/messages.h"
 #include "template.h"
 #include <QAbstractSpinBox>
@@ -517,4 +524,56 @@ TEST_F(Fixture, AlterarLayoutOpensTheDesignerAndHidesFileAndHelpMenusForLaterOpe
     EXPECT_TRUE(other.property("tcecvDesignerHiddenMenus").toStringList().isEmpty());
     // The second opening loaded the saved template.
     EXPECT_NEAR(rpt::templates::load(path).find("Tit")->rect.y(), 5.0, 1e-9);
+}
+
+// The Demonstrativo II task: the term's wording changed in place as
+// formatted text, a placeholder typed and one inserted from the list, saved,
+// printed with the placeholders filled.
+TEST_F(Fixture, RichTextIsEditedAsFormattedTextAndItsPlaceholdersPrintFilled)
+{
+    rpt::Report layout = module.builtInLayout(0);
+    layout.summary.richText(QStringLiteral("Termo"), {0, 0, 150, 10},
+                            QStringLiteral("<p align=\"justify\" style=\"text-indent:45px\">Sr. &lt;NOME&gt; declara "
+                                           "o saldo de .</p>"))
+        .stretching();
+    DesignerWindow w(request(layout));
+    w.show();
+    w.document()->select({refOf(w, QStringLiteral("Termo"))});
+    auto *rich = child<designer::RichTextField>(w, "edtTextoRicoCampo");
+    ASSERT_TRUE(rich);
+    EXPECT_TRUE(rich->isVisible());
+    // Formatted text, not its source; the placeholder shows as typed, marked.
+    EXPECT_EQ(rich->edit->toPlainText(), QStringLiteral("Sr. <NOME> declara o saldo de ."));
+    EXPECT_TRUE(rich->btnJustify->isChecked());
+    bool marked = false;
+    for (const QTextLayout::FormatRange &r : rich->edit->document()->firstBlock().layout()->formats())
+        marked = marked || (r.start == 4 && r.length == 6 && r.format.background().style() != Qt::NoBrush);
+    EXPECT_TRUE(marked);
+    // Placeholders offered are the report's fields.
+    EXPECT_GE(rich->cboPlaceholders->findText(QStringLiteral("<VALOR>")), 0);
+
+    QTextCursor c = rich->edit->document()->find(QStringLiteral("saldo de "));
+    c.clearSelection();
+    rich->edit->setTextCursor(c);
+    rich->edit->setFocus();
+    QTest::keyClicks(rich->edit, QStringLiteral("<VALOR> em "));
+    rich->cboPlaceholders->setCurrentIndex(rich->cboPlaceholders->findText(QStringLiteral("<CIDADE>")));
+    rich->btnInsert->click();
+    ASSERT_TRUE(w.save());
+    w.close();
+
+    const rpt::Document d = printed();
+    QString all;
+    for (const auto &td : d.richTexts)
+        all += td->toPlainText();
+    // The summary prints after the last row of the test data (Posto de Saúde, 320, Centro).
+    EXPECT_TRUE(all.contains(QStringLiteral("Sr. Posto de Saúde declara o saldo de 320")) &&
+                all.contains(QStringLiteral(" em Centro.")))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains(u'<'));
+    // Still justified, and the first-line indent kept.
+    ASSERT_FALSE(d.richTexts.empty());
+    const QTextBlockFormat bf = d.richTexts.front()->firstBlock().blockFormat();
+    EXPECT_EQ(bf.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_GT(bf.textIndent(), 0);
 }
