@@ -27,6 +27,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -691,3 +693,31 @@ TEST_F(EditorTest, Screenshot)
 }
 
 } // namespace
+
+// A page break of the model shows as a rule where its next page starts.
+TEST_F(EditorTest, PageBreaksAreShown)
+{
+    {
+        QFile f(model);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 Primeira\\par"
+                "\\page\\pard\\plain\\f0\\fs24 Segunda\\par\\pard\\plain\\f0\\fs24 Fim\\par}");
+    }
+    TfrmEditor ed;
+    ASSERT_TRUE(ed.loadFile(model).ok());
+    ed.resize(800, 600);
+    ed.show();
+    QApplication::processEvents();
+    const QList<int> marks = TfrmEditor::pageBreakMarks(ed.rve);
+    ASSERT_EQ(marks.size(), 1);
+    const QTextBlock second = ed.rve->document()->findBlockByNumber(1);
+    ASSERT_EQ(second.text(), QStringLiteral("Segunda"));
+    EXPECT_EQ(marks[0], int(ed.rve->document()->documentLayout()->blockBoundingRect(second).top()));
+    // Drawn: the rule's row is not blank across the view.
+    const QImage shot = ed.rve->viewport()->grab().toImage();
+    int dark = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        dark += qGray(shot.pixel(x, marks[0])) < 160;
+    EXPECT_GT(dark, shot.width() / 4);
+    ed.hide();
+}

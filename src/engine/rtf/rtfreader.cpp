@@ -426,7 +426,10 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         finishParagraph();
         break;
     case Kw::Page:
-        finishParagraph();
+        // Right after \par it starts the next paragraph's page; it is not a
+        // paragraph of its own.
+        if (!m_cur.runs.isEmpty())
+            finishParagraph();
         m_pendingPageBreak = true;
         break;
     case Kw::Pard:

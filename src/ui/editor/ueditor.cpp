@@ -31,6 +31,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -152,7 +154,50 @@ const QString kConfirmRestore = QStringLiteral(
 const QString kRestored = QStringLiteral("Layout Padrão Restaurado!");
 const QString kCaptionLayout = QStringLiteral("ATENÇÃO");
 
+// The document with its page breaks shown: a dashed rule and a caption
+// above each paragraph that starts a page.
+class DocumentView : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QTextEdit::paintEvent(e);
+        const QList<int> marks = TfrmEditor::pageBreakMarks(this);
+        if (marks.isEmpty())
+            return;
+        QPainter p(viewport());
+        QPen pen(QColor(0x60, 0x60, 0x60));
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        QFont f = font();
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2));
+        p.setFont(f);
+        const int w = viewport()->width();
+        for (int y : marks) {
+            p.drawLine(0, y, w, y);
+            p.drawText(QRect(0, y - 14, w - 4, 14), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Quebra de página"));
+        }
+    }
+};
+
 } // namespace
+
+QList<int> TfrmEditor::pageBreakMarks(const QTextEdit *view)
+{
+    QList<int> ys;
+    QTextDocument *doc = view->document();
+    const int scroll = view->verticalScrollBar() ? view->verticalScrollBar()->value() : 0;
+    bool breakNext = false;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const auto policy = b.blockFormat().pageBreakPolicy();
+        if (b != doc->begin() && (breakNext || (policy & QTextFormat::PageBreak_AlwaysBefore)))
+            ys << int(doc->documentLayout()->blockBoundingRect(b).top()) - scroll;
+        breakNext = policy & QTextFormat::PageBreak_AlwaysAfter;
+    }
+    return ys;
+}
 
 void TfrmEditor::setPreviewFunction(PreviewFunction fn) { previewFunction() = fn ? std::move(fn) : defaultPreview; }
 void TfrmEditor::setDesignerFunction(DesignerFunction fn) { designerFunction() = std::move(fn); }
@@ -183,7 +228,7 @@ TfrmEditor::TfrmEditor(QWidget *parent) : QDialog(parent)
     buildToolbar();
     layout->addWidget(toolbar);
 
-    rve = new QTextEdit(this);
+    rve = new DocumentView(this);
     rve->setObjectName(QStringLiteral("rve"));
     rve->setAcceptRichText(true);
     rve->setTabChangesFocus(false);

@@ -111,6 +111,9 @@ public:
     void AlterarLayout1Click();
     void RestaurarLayoutPadro1Click();
 
+    // Where the view draws its page-break rules (viewport y), in document order.
+    static QList<int> pageBreakMarks(const QTextEdit *view);
+
     static QString textBackgroundQuestion();
     static QString paragraphBackgroundQuestion();
 
