@@ -517,8 +517,8 @@ TEST_F(Fixture, AlterarLayoutOpensTheDesignerAndHidesFileAndHelpMenusForLaterOpe
     win.AlterarLayout1->trigger();
     ReportWindow::setTemplateFolder(QString());
     ASSERT_EQ(visibleMenus.size(), 2);
-    EXPECT_EQ(visibleMenus[0].join(u','), "mniFile,mniEdit,mniFormat,mniView,mniHelp");
-    EXPECT_EQ(visibleMenus[1].join(u','), "mniEdit,mniFormat,mniView");
+    EXPECT_EQ(visibleMenus[0].join(u','), "mniFile,mniEdit,mniFormat,mniReport,mniView,mniHelp");
+    EXPECT_EQ(visibleMenus[1].join(u','), "mniEdit,mniFormat,mniReport,mniView");
     // A new window starts with them again.
     ReportWindow other(std::make_unique<DesignerTestReport>(), ctx);
     EXPECT_TRUE(other.property("tcecvDesignerHiddenMenus").toStringList().isEmpty());
@@ -576,4 +576,48 @@ TEST_F(Fixture, RichTextIsEditedAsFormattedTextAndItsPlaceholdersPrintFilled)
     const QTextBlockFormat bf = d.richTexts.front()->firstBlock().blockFormat();
     EXPECT_EQ(bf.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
     EXPECT_GT(bf.textIndent(), 0);
+}
+
+// A group added in the designer, with its break field and a field in its
+// header, prints one header per city; removing it takes its bands away.
+TEST_F(Fixture, GroupsAreAddedAndRemovedAndThePrintFollows)
+{
+    DesignerWindow w(request(module.builtInLayout(0)));
+    w.show();
+    EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("actInserirGrupo")));
+    auto *remove = w.findChild<QAction *>(QStringLiteral("actExcluirGrupo"));
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->isEnabled());
+    designer::DesignDocument *doc = w.document();
+    const int bandsBefore = doc->bandCount();
+    ASSERT_TRUE(doc->addGroup(QStringLiteral("CIDADE")));
+    EXPECT_EQ(doc->bandCount(), bandsBefore + 2);
+    const int header = doc->selection().band;
+    ASSERT_GE(header, 0);
+    ASSERT_TRUE(doc->groupOf(header));
+    EXPECT_EQ(doc->groupOf(header)->field, QStringLiteral("CIDADE"));
+    EXPECT_TRUE(remove->isEnabled());
+    rpt::Element cidade = designer::DesignDocument::defaultElement(rpt::ElementType::DBText);
+    cidade.field = QStringLiteral("CIDADE");
+    cidade.rect = {0, 0, 60, 5};
+    ASSERT_TRUE(doc->addElement(header, cidade).valid());
+    ASSERT_TRUE(w.save());
+
+    // The test data: Escola Municipal in Vila Nova, Posto de Saúde in Centro.
+    QStringList texts = printed().texts(0);
+    EXPECT_EQ(texts.count(QStringLiteral("Vila Nova")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("Centro")), 1);
+    EXPECT_LT(texts.indexOf(QStringLiteral("Vila Nova")), texts.indexOf(QStringLiteral("Escola Municipal")));
+    EXPECT_LT(texts.indexOf(QStringLiteral("Centro")), texts.indexOf(QString::fromUtf8("Posto de Saúde")));
+
+    ASSERT_TRUE(doc->removeGroup(doc->bandCount() > header ? header : 0));
+    EXPECT_EQ(doc->bandCount(), bandsBefore);
+    EXPECT_TRUE(doc->report().groups.empty());
+    doc->undoStack()->undo();
+    EXPECT_EQ(doc->report().groups.size(), 1u);
+    doc->undoStack()->redo();
+    ASSERT_TRUE(w.save());
+    texts = printed().texts(0);
+    EXPECT_EQ(texts.count(QStringLiteral("Vila Nova")), 0);
+    w.close();
 }

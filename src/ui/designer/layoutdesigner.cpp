@@ -367,6 +367,32 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     mFormat->addActions(alignActions.mid(0, 6));
     mFormat->addSeparator();
     mFormat->addActions(alignActions.mid(6));
+    QMenu *mReport = m_menuBar->addMenu(tr("&Relatório"));
+    mReport->setObjectName(QStringLiteral("mniReport"));
+    QAction *aAddGroup = mReport->addAction(tr("Inserir &grupo..."));
+    aAddGroup->setObjectName(QStringLiteral("actInserirGrupo"));
+    connect(aAddGroup, &QAction::triggered, this, [this] {
+        const QStringList fields = m_doc->catalog().fields.value(m_doc->report().pipeline.toUpper());
+        bool ok = false;
+        const QString field = QInputDialog::getItem(this, tr("Inserir grupo"),
+                                                    tr("Quebrar o grupo quando mudar o campo:"), fields, 0, true, &ok);
+        if (ok)
+            m_doc->addGroup(field);
+    });
+    QAction *aRemoveGroup = mReport->addAction(tr("E&xcluir grupo"));
+    aRemoveGroup->setObjectName(QStringLiteral("actExcluirGrupo"));
+    connect(aRemoveGroup, &QAction::triggered, this, [this] {
+        if (message(tr("Excluir o grupo e os elementos das suas bandas?"), QMessageBox::Yes | QMessageBox::No, false) ==
+            QMessageBox::Yes)
+            m_doc->removeGroup(m_doc->selection().band);
+    });
+    auto updateGroupActions = [this, aRemoveGroup] {
+        const int b = m_doc->selection().band;
+        aRemoveGroup->setEnabled(b >= 0 && b < m_doc->bandCount() && m_doc->groupOf(b));
+    };
+    connect(m_doc, &DesignDocument::selectionChanged, this, updateGroupActions);
+    connect(m_doc, &DesignDocument::changed, this, updateGroupActions);
+    updateGroupActions();
     QMenu *mView = m_menuBar->addMenu(tr("E&xibir"));
     mView->setObjectName(QStringLiteral("mniView"));
     QAction *aGrid = mView->addAction(tr("&Grade"));
