@@ -8,6 +8,8 @@
 #include "designer/inspector.h"
 #include "designer/layoutdesigner.h"
 #include "designer/richtextfield.h"
+#include "designer/pagesetup.h"
+#include <QRadioButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -620,4 +622,36 @@ TEST_F(Fixture, GroupsAreAddedAndRemovedAndThePrintFollows)
     texts = printed().texts(0);
     EXPECT_EQ(texts.count(QStringLiteral("Vila Nova")), 0);
     w.close();
+}
+
+// Page setup: A4 landscape with 20 mm margins, saved and printed so.
+TEST_F(Fixture, PageSetupChangesPaperOrientationAndMargins)
+{
+    DesignerWindow w(request(module.builtInLayout(0)));
+    w.show();
+    DesignerWindow::pageSetupHook() = [](designer::PageSetupDialog &d) {
+        // Opens on the layout's paper: Letter, portrait, 6.35 mm.
+        EXPECT_EQ(d.cmbPapel->currentData().toString(), QStringLiteral("Letter"));
+        EXPECT_TRUE(d.rbRetrato->isChecked());
+        EXPECT_DOUBLE_EQ(d.spnEsquerda->value(), 6.35);
+        d.cmbPapel->setCurrentIndex(d.cmbPapel->findData(QStringLiteral("A4")));
+        EXPECT_DOUBLE_EQ(d.spnAltura->value(), 297);
+        d.rbPaisagem->setChecked(true);
+        for (QDoubleSpinBox *s : {d.spnEsquerda, d.spnDireita, d.spnTopo, d.spnBase})
+            s->setValue(20);
+    };
+    auto *page = w.findChild<QAction *>(QStringLiteral("actConfigurarPagina"));
+    ASSERT_TRUE(page);
+    page->trigger();
+    DesignerWindow::pageSetupHook() = nullptr;
+    const rpt::Paper &p = w.document()->report().paper;
+    EXPECT_EQ(p.name, QStringLiteral("A4"));
+    EXPECT_TRUE(p.landscape);
+    EXPECT_DOUBLE_EQ(p.marginTop, 20);
+    ASSERT_TRUE(w.save());
+    w.close();
+    const rpt::Document d = printed();
+    EXPECT_NEAR(d.pageSize.width(), 297, 0.01);
+    EXPECT_NEAR(d.pageSize.height(), 210, 0.01);
+    EXPECT_TRUE(d.landscape);
 }

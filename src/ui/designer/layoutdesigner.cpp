@@ -2,6 +2,7 @@
 #include "bandcanvas.h"
 #include "config.h"
 #include "inspector.h"
+#include "pagesetup.h"
 #include "layout.h"
 #include "preview/previewwindow.h"
 #include "shell/messages.h"
@@ -385,6 +386,21 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
         if (message(tr("Excluir o grupo e os elementos das suas bandas?"), QMessageBox::Yes | QMessageBox::No, false) ==
             QMessageBox::Yes)
             m_doc->removeGroup(m_doc->selection().band);
+    });
+    mReport->addSeparator();
+    QAction *aPage = mReport->addAction(tr("Configurar &página..."));
+    aPage->setObjectName(QStringLiteral("actConfigurarPagina"));
+    connect(aPage, &QAction::triggered, this, [this] {
+        PageSetupDialog d(m_doc->report().paper, this);
+        if (pageSetupHook())
+            pageSetupHook()(d);
+        else if (d.exec() != QDialog::Accepted)
+            return;
+        const rpt::Paper p = d.paper();
+        m_doc->apply(tr("Configurar página"), [p](rpt::Report &r, Selection &) {
+            r.paper = p;
+            return true;
+        });
     });
     auto updateGroupActions = [this, aRemoveGroup] {
         const int b = m_doc->selection().band;
@@ -812,6 +828,12 @@ void DesignerWindow::storeSettings()
     s.setValue(QStringLiteral("Zoom"), m_canvas->zoom());
     s.setValue(QStringLiteral("Geometry"), saveGeometry());
     s.setValue(QStringLiteral("Splitter"), m_split->saveState());
+}
+
+std::function<void(PageSetupDialog &)> &DesignerWindow::pageSetupHook()
+{
+    static std::function<void(PageSetupDialog &)> hook;
+    return hook;
 }
 
 DesignResult Layout::execute(QWidget *owner, const DesignRequest &request)

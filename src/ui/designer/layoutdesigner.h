@@ -71,6 +71,8 @@ public:
     QStringList menusToHideAfterClose() const; // "MNIFILE", "MNIHELP" as present
 
     static QString settingsFile(); // the designer's own settings, in the program folder
+    // Tests: fills the page setup dialog instead of showing it (then taken as Ok).
+    static std::function<void(class PageSetupDialog &)> &pageSetupHook();
 
 protected:
     void reject() override;
