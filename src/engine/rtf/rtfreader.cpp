@@ -29,6 +29,10 @@ struct ParaProps {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
     int cbpat = 0;
     bool pageBreakBefore = false;
+    int sl = 0;          // line spacing: > 0 at least (or lines of 240 with slmult), < 0 exactly, twips
+    bool slmult = false;
+    QVector<QPair<int, int>> tabs; // position in twips, kind (0 left, 1 centre, 2 right, 3 decimal)
+    int nextTabKind = 0;
 };
 
 enum class Dest { Text, FontTable, ColorTable, Skip };
@@ -54,7 +58,7 @@ struct Paragraph {
 enum class Kw {
     Unknown, Par, Pard, Plain, Line, Tab, Page, Sect, Cell, Row,
     B, I, Ul, UlNone, Strike, V, Super, Sub, NoSuperSub, F, Fs, Cf, Cb, Chcbpat, Highlight,
-    Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Cbpat, Pagebb,
+    Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Cbpat, Pagebb, Sl, Slmult, Tx, Tqc, Tqr, Tqdec,
     U, Uc, Bin, Deff, Fonttbl, Colortbl, Red, Green, Blue, SkipDest, Info, DocFmt,
     Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace,
 };
@@ -76,6 +80,8 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj}, {"qd", Kw::Qj},
         {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri}, {"rin", Kw::Ri}, {"fi", Kw::Fi},
         {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"cbpat", Kw::Cbpat}, {"pagebb", Kw::Pagebb},
+        {"sl", Kw::Sl}, {"slmult", Kw::Slmult}, {"tx", Kw::Tx}, {"tqc", Kw::Tqc}, {"tqr", Kw::Tqr},
+        {"tqdec", Kw::Tqdec},
         {"u", Kw::U}, {"uc", Kw::Uc}, {"bin", Kw::Bin}, {"deff", Kw::Deff},
         {"fonttbl", Kw::Fonttbl}, {"colortbl", Kw::Colortbl},
         {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
@@ -471,6 +477,16 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     case Kw::Sa: s.para.sa = std::clamp(p, 0, 31680); break;
     case Kw::Cbpat: s.para.cbpat = std::max(p, 0); break;
     case Kw::Pagebb: s.para.pageBreakBefore = on; break;
+    case Kw::Sl: s.para.sl = hasParam ? std::clamp(p, -31680, 31680) : 0; break;
+    case Kw::Slmult: s.para.slmult = on; break;
+    case Kw::Tqc: s.para.nextTabKind = 1; break;
+    case Kw::Tqr: s.para.nextTabKind = 2; break;
+    case Kw::Tqdec: s.para.nextTabKind = 3; break;
+    case Kw::Tx:
+        if (s.para.tabs.size() < 64)
+            s.para.tabs.append({std::clamp(p, 0, 31680), s.para.nextTabKind});
+        s.para.nextTabKind = 0;
+        break;
     case Kw::U: {
         const int code = p < 0 ? p + 65536 : p;
         if (code > 0 && code <= 0xFFFF)
@@ -664,6 +680,20 @@ QTextBlockFormat blockFormat(const ParaProps &p, const QVector<QColor> &colors)
         f.setBackground(colors[p.cbpat]);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.sl > 0 && p.slmult)
+        f.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (p.sl > 0)
+        f.setLineHeight(p.sl / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+    else if (p.sl < 0)
+        f.setLineHeight(-p.sl / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+    if (!p.tabs.isEmpty()) {
+        static const QTextOption::TabType kinds[] = {QTextOption::LeftTab, QTextOption::CenterTab,
+                                                     QTextOption::RightTab, QTextOption::DelimiterTab};
+        QList<QTextOption::Tab> tabs;
+        for (const auto &[pos, kind] : p.tabs)
+            tabs << QTextOption::Tab(pos / kTwipsPerPixel, kinds[kind], kind == 3 ? QChar(u',') : QChar());
+        f.setTabPositions(tabs);
+    }
     return f;
 }
 

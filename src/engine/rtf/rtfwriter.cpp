@@ -122,6 +122,29 @@ QByteArray Writer::paraProps(const QTextBlockFormat &f)
         out += "\\cbpat" + QByteArray::number(colorIndex(f.background().color()));
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         out += "\\pagebb";
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (std::abs(f.lineHeight() - 100) > 0.01)
+            out += "\\sl" + QByteArray::number(qlonglong(std::llround(f.lineHeight() * 2.4))) + "\\slmult1";
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        out += "\\sl" + twips(f.lineHeight()) + "\\slmult0";
+        break;
+    case QTextBlockFormat::FixedHeight:
+        out += "\\sl-" + twips(f.lineHeight()) + "\\slmult0";
+        break;
+    default:
+        break;
+    }
+    for (const QTextOption::Tab &t : f.tabPositions()) {
+        if (t.type == QTextOption::CenterTab)
+            out += "\\tqc";
+        else if (t.type == QTextOption::RightTab)
+            out += "\\tqr";
+        else if (t.type == QTextOption::DelimiterTab)
+            out += "\\tqdec";
+        out += "\\tx" + twips(t.position);
+    }
     return out;
 }
 
