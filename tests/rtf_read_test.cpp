@@ -397,7 +397,9 @@ TEST(RtfRead, FailureLeavesTheDocumentAlone)
 }
 
 // espacamento-tabulacao.fodt: line spacing single, 1.5, double and exactly
-// 0.8 cm; tab stops at 4 cm (left), 10 cm (centre) and 16 cm (right).
+// 0.8 cm; tab stops at 4 cm (left), 10 cm (centre) and 16 cm (right);
+// "Pedra Azul" in capitals and "Tesouraria" in small capitals (shown so,
+// the text stays as typed).
 // Read, then written and read again: the same.
 TEST(RtfRead, LineSpacingAndTabStopsSurviveAWriteBack)
 {
@@ -434,6 +436,9 @@ TEST(RtfRead, LineSpacingAndTabStopsSurviveAWriteBack)
             EXPECT_EQ(tabs[i].type, kinds[i]) << i;
             EXPECT_NEAR(tabs[i].position, at[i], kRulerRounding) << i;
         }
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("Pedra Azul")).fontCapitalization(), QFont::AllUppercase);
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("Tesouraria")).fontCapitalization(), QFont::SmallCaps);
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("Prefeitura")).fontCapitalization(), QFont::MixedCase);
     }
 }
 

@@ -20,6 +20,7 @@ struct CharProps {
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false, hidden = false;
     int vpos = 0; // 1 superscript, 2 subscript
+    int caps = 0; // 1 all capitals, 2 small capitals (shown so, stored as typed)
     int fg = 0, bg = 0; // colour table indexes, 0 = automatic / none
     bool operator==(const CharProps &) const = default;
 };
@@ -57,7 +58,7 @@ struct Paragraph {
 
 enum class Kw {
     Unknown, Par, Pard, Plain, Line, Tab, Page, Sect, Cell, Row,
-    B, I, Ul, UlNone, Strike, V, Super, Sub, NoSuperSub, F, Fs, Cf, Cb, Chcbpat, Highlight,
+    B, I, Ul, UlNone, Strike, V, Caps, Scaps, Super, Sub, NoSuperSub, F, Fs, Cf, Cb, Chcbpat, Highlight,
     Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Cbpat, Pagebb, Sl, Slmult, Tx, Tqc, Tqr, Tqdec,
     U, Uc, Bin, Deff, Fonttbl, Colortbl, Red, Green, Blue, SkipDest, Info, DocFmt,
     Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace,
@@ -73,7 +74,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"uldash", Kw::Ul}, {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul}, {"ulth", Kw::Ul}, {"ulw", Kw::Ul},
         {"ulwave", Kw::Ul}, {"ulhwave", Kw::Ul}, {"ululdbwave", Kw::Ul}, {"ulldash", Kw::Ul}, {"ulthd", Kw::Ul},
         {"ulthdash", Kw::Ul}, {"ulthdashd", Kw::Ul}, {"ulthdashdd", Kw::Ul}, {"ulthldash", Kw::Ul},
-        {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"v", Kw::V},
+        {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"v", Kw::V}, {"caps", Kw::Caps}, {"scaps", Kw::Scaps},
         {"super", Kw::Super}, {"sub", Kw::Sub}, {"nosupersub", Kw::NoSuperSub},
         {"f", Kw::F}, {"fs", Kw::Fs}, {"cf", Kw::Cf}, {"cb", Kw::Cb}, {"chcbpat", Kw::Chcbpat},
         {"highlight", Kw::Highlight},
@@ -457,6 +458,8 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     case Kw::UlNone: s.chr.underline = false; break;
     case Kw::Strike: s.chr.strike = on; break;
     case Kw::V: s.chr.hidden = on; break;
+    case Kw::Caps: s.chr.caps = on ? 1 : (s.chr.caps == 1 ? 0 : s.chr.caps); break;
+    case Kw::Scaps: s.chr.caps = on ? 2 : (s.chr.caps == 2 ? 0 : s.chr.caps); break;
     case Kw::Super: s.chr.vpos = 1; break;
     case Kw::Sub: s.chr.vpos = 2; break;
     case Kw::NoSuperSub: s.chr.vpos = 0; break;
@@ -650,6 +653,10 @@ QTextCharFormat charFormat(const CharProps &c, int deff, const QHash<int, QStrin
         f.setFontUnderline(true);
     if (c.strike)
         f.setFontStrikeOut(true);
+    if (c.caps == 1)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (c.caps == 2)
+        f.setFontCapitalization(QFont::SmallCaps);
     if (c.vpos == 1)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == 2)

@@ -83,6 +83,10 @@ QByteArray Writer::charProps(const QTextCharFormat &f)
         out += "\\ul";
     if (f.fontStrikeOut())
         out += "\\strike";
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        out += "\\caps";
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        out += "\\scaps";
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         out += "\\super";
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
