@@ -3,6 +3,8 @@
 #include "bankdata.h"
 #include "demonstratives/dmt04_window.h"
 #include "editor/ueditor.h"
+#include "editor/editorprint.h"
+#include "firebird.h"
 #include "layout.h"
 #include "monthly/anexo_xix_window.h"
 #include "monthly/anexo_xviii_window.h"
@@ -196,4 +198,33 @@ TEST(BankWindows, Dmt04PreviewOpensOverTheEditor)
     w.BtnImprimir->click();
     ASSERT_TRUE(editor);
     EXPECT_EQ(previewParent, editor);
+}
+
+// The TQ4 designer opened from the editor previews with the report's data:
+// the header shows the entity's name from the database.
+TEST(BankWindows, Dmt04EditorLayoutPreviewHasTheEntity)
+{
+    QTemporaryDir td;
+    ASSERT_TRUE(installDefaultModel(td.path()));
+    ReportContext ctx = bankdata::onFixture(12);
+    ASSERT_TRUE(ctx.db);
+    const Dataset cadcli = ctx.db->query(QStringLiteral("select CLNT1 from cadcli"), {}, QStringLiteral("c"));
+    ASSERT_FALSE(cadcli.isEmpty());
+    const QString entity = cadcli.text(0, QStringLiteral("CLNT1")).trimmed();
+    ASSERT_FALSE(entity.isEmpty());
+    TFDMT04 w(ctx);
+    w.dmt().tdFolder = td.path();
+    QStringList texts;
+    w.showEditor = [&](TfrmEditor &ed) {
+        ASSERT_TRUE(ed.context);
+        // What the designer's preview runs: the editor's print module on its context.
+        EditorPrintModule m(ed.FILEARQUIVO);
+        reports::ReportJob job(m, *ed.context, QString());
+        m.build(*ed.context, job);
+        ASSERT_EQ(job.reports().size(), 1u);
+        for (const QString &t : rpt::layout(*job.reports()[0]).texts(0))
+            texts << t.trimmed();
+    };
+    w.btnLayout->click();
+    EXPECT_TRUE(texts.contains(entity)) << texts.join('|').toStdString();
 }

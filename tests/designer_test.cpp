@@ -7,6 +7,15 @@
 #include "preview/previewwindow.h"
 #include "designer/inspector.h"
 #include "designer/layoutdesigner.h"
+#include "designer/richtextfield.h"
+#include "designer/pagesetup.h"
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QPushButton>
 #include "shell/messages.h"
 #include "template.h"
 #include <QAbstractSpinBox>
@@ -510,11 +519,139 @@ TEST_F(Fixture, AlterarLayoutOpensTheDesignerAndHidesFileAndHelpMenusForLaterOpe
     win.AlterarLayout1->trigger();
     ReportWindow::setTemplateFolder(QString());
     ASSERT_EQ(visibleMenus.size(), 2);
-    EXPECT_EQ(visibleMenus[0].join(u','), "mniFile,mniEdit,mniFormat,mniView,mniHelp");
-    EXPECT_EQ(visibleMenus[1].join(u','), "mniEdit,mniFormat,mniView");
+    EXPECT_EQ(visibleMenus[0].join(u','), "mniFile,mniEdit,mniFormat,mniReport,mniView,mniHelp");
+    EXPECT_EQ(visibleMenus[1].join(u','), "mniEdit,mniFormat,mniReport,mniView");
     // A new window starts with them again.
     ReportWindow other(std::make_unique<DesignerTestReport>(), ctx);
     EXPECT_TRUE(other.property("tcecvDesignerHiddenMenus").toStringList().isEmpty());
     // The second opening loaded the saved template.
     EXPECT_NEAR(rpt::templates::load(path).find("Tit")->rect.y(), 5.0, 1e-9);
+}
+
+// The Demonstrativo II task: the term's wording changed in place as
+// formatted text, a placeholder typed and one inserted from the list, saved,
+// printed with the placeholders filled.
+TEST_F(Fixture, RichTextIsEditedAsFormattedTextAndItsPlaceholdersPrintFilled)
+{
+    rpt::Report layout = module.builtInLayout(0);
+    layout.summary.richText(QStringLiteral("Termo"), {0, 0, 150, 10},
+                            QStringLiteral("<p align=\"justify\" style=\"text-indent:45px\">Sr. &lt;NOME&gt; declara "
+                                           "o saldo de .</p>"))
+        .stretching();
+    DesignerWindow w(request(layout));
+    w.show();
+    w.document()->select({refOf(w, QStringLiteral("Termo"))});
+    auto *rich = child<designer::RichTextField>(w, "edtTextoRicoCampo");
+    ASSERT_TRUE(rich);
+    EXPECT_TRUE(rich->isVisible());
+    // Formatted text, not its source; the placeholder shows as typed, marked.
+    EXPECT_EQ(rich->edit->toPlainText(), QStringLiteral("Sr. <NOME> declara o saldo de ."));
+    EXPECT_TRUE(rich->btnJustify->isChecked());
+    bool marked = false;
+    for (const QTextLayout::FormatRange &r : rich->edit->document()->firstBlock().layout()->formats())
+        marked = marked || (r.start == 4 && r.length == 6 && r.format.background().style() != Qt::NoBrush);
+    EXPECT_TRUE(marked);
+    // Placeholders offered are the report's fields.
+    EXPECT_GE(rich->cboPlaceholders->findText(QStringLiteral("<VALOR>")), 0);
+
+    QTextCursor c = rich->edit->document()->find(QStringLiteral("saldo de "));
+    c.clearSelection();
+    rich->edit->setTextCursor(c);
+    rich->edit->setFocus();
+    QTest::keyClicks(rich->edit, QStringLiteral("<VALOR> em "));
+    rich->cboPlaceholders->setCurrentIndex(rich->cboPlaceholders->findText(QStringLiteral("<CIDADE>")));
+    rich->btnInsert->click();
+    ASSERT_TRUE(w.save());
+    w.close();
+
+    const rpt::Document d = printed();
+    QString all;
+    for (const auto &td : d.richTexts)
+        all += td->toPlainText();
+    // The summary prints after the last row of the test data (Posto de Saúde, 320, Centro).
+    EXPECT_TRUE(all.contains(QStringLiteral("Sr. Posto de Saúde declara o saldo de 320")) &&
+                all.contains(QStringLiteral(" em Centro.")))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains(u'<'));
+    // Still justified, and the first-line indent kept.
+    ASSERT_FALSE(d.richTexts.empty());
+    const QTextBlockFormat bf = d.richTexts.front()->firstBlock().blockFormat();
+    EXPECT_EQ(bf.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_GT(bf.textIndent(), 0);
+}
+
+// A group added in the designer, with its break field and a field in its
+// header, prints one header per city; removing it takes its bands away.
+TEST_F(Fixture, GroupsAreAddedAndRemovedAndThePrintFollows)
+{
+    DesignerWindow w(request(module.builtInLayout(0)));
+    w.show();
+    EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("actInserirGrupo")));
+    auto *remove = w.findChild<QAction *>(QStringLiteral("actExcluirGrupo"));
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->isEnabled());
+    designer::DesignDocument *doc = w.document();
+    const int bandsBefore = doc->bandCount();
+    ASSERT_TRUE(doc->addGroup(QStringLiteral("CIDADE")));
+    EXPECT_EQ(doc->bandCount(), bandsBefore + 2);
+    const int header = doc->selection().band;
+    ASSERT_GE(header, 0);
+    ASSERT_TRUE(doc->groupOf(header));
+    EXPECT_EQ(doc->groupOf(header)->field, QStringLiteral("CIDADE"));
+    EXPECT_TRUE(remove->isEnabled());
+    rpt::Element cidade = designer::DesignDocument::defaultElement(rpt::ElementType::DBText);
+    cidade.field = QStringLiteral("CIDADE");
+    cidade.rect = {0, 0, 60, 5};
+    ASSERT_TRUE(doc->addElement(header, cidade).valid());
+    ASSERT_TRUE(w.save());
+
+    // The test data: Escola Municipal in Vila Nova, Posto de Saúde in Centro.
+    QStringList texts = printed().texts(0);
+    EXPECT_EQ(texts.count(QStringLiteral("Vila Nova")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("Centro")), 1);
+    EXPECT_LT(texts.indexOf(QStringLiteral("Vila Nova")), texts.indexOf(QStringLiteral("Escola Municipal")));
+    EXPECT_LT(texts.indexOf(QStringLiteral("Centro")), texts.indexOf(QString::fromUtf8("Posto de Saúde")));
+
+    ASSERT_TRUE(doc->removeGroup(doc->bandCount() > header ? header : 0));
+    EXPECT_EQ(doc->bandCount(), bandsBefore);
+    EXPECT_TRUE(doc->report().groups.empty());
+    doc->undoStack()->undo();
+    EXPECT_EQ(doc->report().groups.size(), 1u);
+    doc->undoStack()->redo();
+    ASSERT_TRUE(w.save());
+    texts = printed().texts(0);
+    EXPECT_EQ(texts.count(QStringLiteral("Vila Nova")), 0);
+    w.close();
+}
+
+// Page setup: A4 landscape with 20 mm margins, saved and printed so.
+TEST_F(Fixture, PageSetupChangesPaperOrientationAndMargins)
+{
+    DesignerWindow w(request(module.builtInLayout(0)));
+    w.show();
+    DesignerWindow::pageSetupHook() = [](designer::PageSetupDialog &d) {
+        // Opens on the layout's paper: Letter, portrait, 6.35 mm.
+        EXPECT_EQ(d.cmbPapel->currentData().toString(), QStringLiteral("Letter"));
+        EXPECT_TRUE(d.rbRetrato->isChecked());
+        EXPECT_DOUBLE_EQ(d.spnEsquerda->value(), 6.35);
+        d.cmbPapel->setCurrentIndex(d.cmbPapel->findData(QStringLiteral("A4")));
+        EXPECT_DOUBLE_EQ(d.spnAltura->value(), 297);
+        d.rbPaisagem->setChecked(true);
+        for (QDoubleSpinBox *s : {d.spnEsquerda, d.spnDireita, d.spnTopo, d.spnBase})
+            s->setValue(20);
+    };
+    auto *page = w.findChild<QAction *>(QStringLiteral("actConfigurarPagina"));
+    ASSERT_TRUE(page);
+    page->trigger();
+    DesignerWindow::pageSetupHook() = nullptr;
+    const rpt::Paper &p = w.document()->report().paper;
+    EXPECT_EQ(p.name, QStringLiteral("A4"));
+    EXPECT_TRUE(p.landscape);
+    EXPECT_DOUBLE_EQ(p.marginTop, 20);
+    ASSERT_TRUE(w.save());
+    w.close();
+    const rpt::Document d = printed();
+    EXPECT_NEAR(d.pageSize.width(), 297, 0.01);
+    EXPECT_NEAR(d.pageSize.height(), 210, 0.01);
+    EXPECT_TRUE(d.landscape);
 }

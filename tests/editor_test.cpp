@@ -6,6 +6,7 @@
 #include "reportcontext.h"
 #include "template.h"
 #include "engine/rtf/rtf.h"
+#include "engine/rtf/substitui.h"
 #include "ui/editor/ueditor.h"
 #include "ui/shell/messages.h"
 
@@ -25,6 +26,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -78,10 +82,13 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(w, &press);
     }
+    // Keys go where a user's keys go: to the box, which has the focus.
     static void typeSize(TfrmEditor &ed, const QString &text)
     {
-        ed.cmbFontSize->setEditText(text);
-        pressEnter(ed.cmbFontSize->lineEdit());
+        ed.cmbFontSize->lineEdit()->clear();
+        QTest::keyClicks(ed.cmbFontSize, text);
+        EXPECT_EQ(ed.cmbFontSize->currentText(), text);
+        QTest::keyClick(ed.cmbFontSize, Qt::Key_Return);
     }
 };
 
@@ -95,6 +102,8 @@ TEST_F(EditorTest, WindowShape)
     QStringList order;
     for (QAction *a : ed.toolbar->actions()) {
         QWidget *w = ed.toolbar->widgetForAction(a);
+        if (w && w->objectName().isEmpty() && w->findChild<QGroupBox *>())
+            w = w->findChild<QGroupBox *>(); // the insert group sits in a holder
         if (w && !w->objectName().isEmpty())
             order << w->objectName();
     }
@@ -200,10 +209,10 @@ TEST_F(EditorTest, FontSizeBox)
     // Leaving the box applies what was typed; opening its own list does not.
     ed.cmbFontSize->setEditText(QStringLiteral("15"));
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(ed.cmbFontSize->lineEdit(), &popup);
+    QApplication::sendEvent(ed.cmbFontSize, &popup);
     EXPECT_EQ(formatAt(ed, c.selectionEnd()).fontPointSize(), 24);
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(ed.cmbFontSize->lineEdit(), &leave);
+    QApplication::sendEvent(ed.cmbFontSize, &leave);
     EXPECT_EQ(formatAt(ed, c.selectionEnd()).fontPointSize(), 15);
 
     // While the toolbar is being updated, the lists apply nothing.
@@ -374,26 +383,58 @@ TEST_F(EditorTest, InsertField)
     EXPECT_EQ(ed.rve->toPlainText(), before + QStringLiteral("<CIDADE>"));
 }
 
-TEST_F(EditorTest, EveryCloseWritesTheFile)
+// Hand-written, as a word processor saves a model: A4 paper, margins of
+// 2 cm (1134 twips) and 3 cm (1701 twips), title and author.
+static const QByteArray kWordModel =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+    "{\\info{\\title Termo de saldos}{\\author Contador}}\n"
+    "\\paperw11906\\paperh16838\\margl1701\\margr1134\\margt1134\\margb1134\n"
+    "\\pard\\plain\\f0\\fs24 {\\b Saldo} conferido.\\par}";
+
+TEST_F(EditorTest, CloseWritesOnlyAnEditedDocumentAndKeepsPageSetup)
 {
-    // A model written by another program is rewritten on close, unchanged or not.
-    {
+    auto writeModel = [this] {
         QFile f(model);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\\rtf1\\ansi {\\b Saldo} conferido.\\par}");
+        f.write(kWordModel);
+    };
+    auto readModel = [this] {
+        QFile f(model);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    // Opened and closed: the file is left exactly as it was.
+    writeModel();
+    {
+        TfrmEditor ed;
+        ASSERT_TRUE(ed.loadFile(model).ok());
+        ed.show();
+        ed.close();
+        EXPECT_FALSE(ed.isVisible());
+        EXPECT_EQ(readModel(), kWordModel);
     }
-    TfrmEditor ed;
-    ASSERT_TRUE(ed.loadFile(model).ok());
-    ed.show();
-    ed.close();
-    EXPECT_FALSE(ed.isVisible());
-    QFile f(model);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray written = f.readAll();
-    EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << written.toStdString();
-    QTextDocument back;
-    ASSERT_TRUE(rtf::read(written, &back).ok());
-    EXPECT_EQ(back.toPlainText(), QStringLiteral("Saldo conferido."));
+    // Edited and closed: written, with paper, margins and document info kept.
+    {
+        TfrmEditor ed;
+        ASSERT_TRUE(ed.loadFile(model).ok());
+        ed.show();
+        QTextCursor c(ed.rve->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral(" Ok."));
+        ed.close();
+        EXPECT_FALSE(ed.isVisible());
+        const QByteArray written = readModel();
+        EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << written.toStdString();
+        for (const char *kept : {"\\paperw11906", "\\paperh16838", "\\margl1701", "\\margr1134", "\\margt1134",
+                                 "\\margb1134", "{\\info{\\title Termo de saldos}{\\author Contador}}"})
+            EXPECT_TRUE(written.contains(kept)) << kept;
+        QTextDocument back;
+        ASSERT_TRUE(rtf::read(written, &back).ok());
+        EXPECT_EQ(back.toPlainText(), QStringLiteral("Saldo conferido. Ok."));
+        // Written again, the kept parts stay once.
+        EXPECT_EQ(rtf::write(&back).count("\\paperw"), 1);
+        EXPECT_EQ(rtf::write(&back).count("{\\info"), 1);
+    }
     EXPECT_TRUE(boxes.seen.isEmpty()); // closing never asks
 
     // Save marks the document saved.
@@ -404,6 +445,40 @@ TEST_F(EditorTest, EveryCloseWritesTheFile)
     ed2.btnSave->click();
     EXPECT_TRUE(ed2.panel0->text().isEmpty());
     EXPECT_FALSE(ed2.rve->document()->isModified());
+}
+
+// The filled copy of the term: the insert group stays hidden once the window
+// shows, and the program's filling is not in the undo history.
+TEST_F(EditorTest, FilledCopyHidesInsertGroupAndStartsUndoAfterFilling)
+{
+    TfrmEditor ed;
+    ASSERT_TRUE(ed.loadFile(model).ok());
+    ASSERT_TRUE(ed.rve->toPlainText().contains(QStringLiteral("<SALDOS_CONTAS>")));
+    for (const char *p : {"<CIDADE>", "<NOME>", "<SALDOS_CONTAS>"})
+        Substitui_Texto(ed.rve->document(), QString::fromLatin1(p), QStringLiteral("X"));
+    ed.grupoInserir->hide();
+    ed.show();
+    QApplication::processEvents();
+    // (isHidden: a narrow screen may move the group into the toolbar's overflow.)
+    EXPECT_TRUE(ed.grupoInserir->isHidden());
+
+    ed.rve->setFocus();
+    QTest::keyClicks(ed.rve, QStringLiteral("qqz"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(ed.rve, Qt::Key_Z, Qt::ControlModifier);
+    const QString text = ed.rve->toPlainText();
+    EXPECT_FALSE(text.contains(QStringLiteral("<SALDOS_CONTAS>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("qqz")));
+    ed.hide();
+
+    // Opened on the model, the group shows.
+    TfrmEditor model2;
+    model2.loadFile(model);
+    model2.grupoInserir->show();
+    model2.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(model2.grupoInserir->isHidden());
+    model2.hide();
 }
 
 TEST_F(EditorTest, UnwritableFileKeepsTheEditorOpen)
@@ -618,3 +693,31 @@ TEST_F(EditorTest, Screenshot)
 }
 
 } // namespace
+
+// A page break of the model shows as a rule where its next page starts.
+TEST_F(EditorTest, PageBreaksAreShown)
+{
+    {
+        QFile f(model);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 Primeira\\par"
+                "\\page\\pard\\plain\\f0\\fs24 Segunda\\par\\pard\\plain\\f0\\fs24 Fim\\par}");
+    }
+    TfrmEditor ed;
+    ASSERT_TRUE(ed.loadFile(model).ok());
+    ed.resize(800, 600);
+    ed.show();
+    QApplication::processEvents();
+    const QList<int> marks = TfrmEditor::pageBreakMarks(ed.rve);
+    ASSERT_EQ(marks.size(), 1);
+    const QTextBlock second = ed.rve->document()->findBlockByNumber(1);
+    ASSERT_EQ(second.text(), QStringLiteral("Segunda"));
+    EXPECT_EQ(marks[0], int(ed.rve->document()->documentLayout()->blockBoundingRect(second).top()));
+    // Drawn: the rule's row is not blank across the view.
+    const QImage shot = ed.rve->viewport()->grab().toImage();
+    int dark = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        dark += qGray(shot.pixel(x, marks[0])) < 160;
+    EXPECT_GT(dark, shot.width() / 4);
+    ed.hide();
+}

@@ -2,6 +2,7 @@
 // and "Restaurar Layout Padrão", driven as a user would.
 #include "framework/headers.h"
 #include "framework/reportwindow.h"
+#include "designer/layoutdesigner.h"
 #include "layout.h"
 #include "preview/previewwindow.h"
 #include "shell/messages.h"
@@ -384,4 +385,59 @@ TEST_F(Fixture, PreviewNavigatesZoomsAndSavesPdf)
     const QString pdf = dir.filePath("saida.pdf");
     w.saveToPdf(pdf);
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// A change the user declines to save ("Deseja salvar as alterações?" → No)
+// never prints: the next print shows what the file holds.
+TEST_F(Fixture, DeclinedDesignerChangesDoNotPrint)
+{
+    struct Case {
+        const char *name;
+        bool demonstrative;
+        bool saveFirst;     // saves "SALVO" before the declined change
+        const char *expect; // what the next print shows
+    };
+    const Case cases[] = {
+        {"annex, declined", false, false, "DO ARQUIVO"},
+        {"annex, saved then declined", false, true, "SALVO"},
+        {"demonstrative, declined", true, false, "DO ARQUIVO"},
+        {"demonstrative, saved then declined", true, true, "SALVO"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<reports::ReportModule> m;
+        if (c.demonstrative)
+            m = std::make_unique<Demonstrative>();
+        else
+            m = std::make_unique<Annex>();
+        writeTemplate(*m, m->templateFiles().first(), "DO ARQUIVO");
+        ReportWindow w(std::move(m), ctx);
+        answer = QMessageBox::No;
+        auto setBody = [](designer::DesignerWindow *d, const QString &text) {
+            d->document()->apply("texto", [text](rpt::Report &r, designer::Selection &) {
+                r.setText("corpo", text);
+                return true;
+            });
+        };
+        bool done = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<designer::DesignerWindow *>(QApplication::activeModalWidget());
+            if (!d || done)
+                return;
+            done = true;
+            if (c.saveFirst) {
+                setBody(d, "SALVO");
+                ASSERT_TRUE(d->save());
+            }
+            setBody(d, "DESCARTADO");
+            d->close(); // asks to save: No
+        });
+        closer.start(20);
+        w.AlterarLayout1Click();
+        closer.stop();
+        w.BtnImprimirClick();
+        EXPECT_TRUE(previews.last().contains(c.expect)) << previews.last().join('|').toStdString();
+        EXPECT_FALSE(previews.last().contains("DESCARTADO"));
+    }
 }

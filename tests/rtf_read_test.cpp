@@ -69,7 +69,8 @@ QTextDocument *load(QTextDocument &doc, const QString &base)
 
 TEST(RtfRead, TextOfEveryFixtureMatchesTheWordProcessor)
 {
-    for (const char *base : {"termo-conferencia", "caracteres", "caracteres-realce", "paragrafos"}) {
+    for (const char *base : {"termo-conferencia", "caracteres", "caracteres-realce", "paragrafos",
+                             "espacamento-tabulacao"}) {
         QTextDocument doc;
         load(doc, QString::fromLatin1(base));
         EXPECT_EQ(doc.toPlainText(), expectedText(QString::fromLatin1(base))) << base;
@@ -393,6 +394,52 @@ TEST(RtfRead, FailureLeavesTheDocumentAlone)
 
     EXPECT_TRUE(rtf::readFile(QStringLiteral("/nonexistent/Quadro4TCECVanual.RTF"), &doc).failed());
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("texto do usuário"));
+}
+
+// espacamento-tabulacao.fodt: line spacing single, 1.5, double and exactly
+// 0.8 cm; tab stops at 4 cm (left), 10 cm (centre) and 16 cm (right);
+// "Pedra Azul" in capitals and "Tesouraria" in small capitals (shown so,
+// the text stays as typed).
+// Read, then written and read again: the same.
+TEST(RtfRead, LineSpacingAndTabStopsSurviveAWriteBack)
+{
+    QTextDocument read;
+    load(read, QStringLiteral("espacamento-tabulacao"));
+    QTextDocument back;
+    ASSERT_TRUE(rtf::read(rtf::write(&read), &back).ok());
+    for (QTextDocument *doc : {&read, &back}) {
+        SCOPED_TRACE(doc == &read ? "read" : "written back");
+        struct Spacing {
+            const char *text;
+            int type;
+            double height;
+        };
+        const Spacing spacings[] = {
+            {"uma linha e meia", QTextBlockFormat::ProportionalHeight, 150},
+            {"duplo", QTextBlockFormat::ProportionalHeight, 200},
+            {"exato", QTextBlockFormat::FixedHeight, cm(0.8)},
+        };
+        for (const Spacing &sp : spacings) {
+            const QTextBlockFormat f = blockWith(*doc, QString::fromLatin1(sp.text)).blockFormat();
+            EXPECT_EQ(f.lineHeightType(), sp.type) << sp.text;
+            EXPECT_NEAR(f.lineHeight(), sp.height, 0.2) << sp.text;
+        }
+        const int simple = blockWith(*doc, QStringLiteral("simples")).blockFormat().lineHeightType();
+        EXPECT_TRUE(simple == QTextBlockFormat::SingleHeight ||
+                    (simple == QTextBlockFormat::ProportionalHeight &&
+                     std::abs(blockWith(*doc, QStringLiteral("simples")).blockFormat().lineHeight() - 100) < 0.01));
+        const QList<QTextOption::Tab> tabs = blockWith(*doc, QStringLiteral("Conta")).blockFormat().tabPositions();
+        ASSERT_EQ(tabs.size(), 3);
+        const QTextOption::TabType kinds[] = {QTextOption::LeftTab, QTextOption::CenterTab, QTextOption::RightTab};
+        const double at[] = {cm(4), cm(10), cm(16)};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(tabs[i].type, kinds[i]) << i;
+            EXPECT_NEAR(tabs[i].position, at[i], kRulerRounding) << i;
+        }
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("Pedra Azul")).fontCapitalization(), QFont::AllUppercase);
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("Tesouraria")).fontCapitalization(), QFont::SmallCaps);
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("Prefeitura")).fontCapitalization(), QFont::MixedCase);
+    }
 }
 
 } // namespace

@@ -351,10 +351,20 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     struct Seg {
                         Face *face;
                         QByteArray glyphs;
+                        bool gapBefore = false; // a justified line widens the space before it
                     };
                     std::vector<Seg> segs;
                     double width = 0;
-                    for (QChar c : s) {
+                    // Justified: the spaces between words take up the line's spare room.
+                    qsizetype firstWord = 0, lastWord = s.size() - 1;
+                    while (firstWord < s.size() && s.at(firstWord).isSpace())
+                        ++firstWord;
+                    while (lastWord >= 0 && s.at(lastWord).isSpace())
+                        --lastWord;
+                    int gaps = 0;
+                    bool pendingGap = false;
+                    for (qsizetype ci = 0; ci < s.size(); ++ci) {
+                        const QChar c = s.at(ci);
                         quint32 g = 0;
                         double a = 0;
                         Face *from = glyphOf(face, c, g, a);
@@ -363,9 +373,15 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                                 return QByteArray(); // no face has it: Qt's writer looks further
                             from = face;
                         }
-                        if (segs.empty() || segs.back().face != from)
-                            segs.push_back({from, QByteArray()});
+                        if (segs.empty() || segs.back().face != from || pendingGap)
+                            segs.push_back({from, QByteArray(), pendingGap});
+                        pendingGap = false;
                         hex4(segs.back().glyphs, g);
+                        if (it.align == Align::Justify && c == u' ' && ci > firstWord && ci < lastWord &&
+                            !s.at(ci + 1).isSpace()) {
+                            pendingGap = true;
+                            ++gaps;
+                        }
                         width += a;
                         if (g && !from->used.count(g))
                             from->used.emplace(g, c);
@@ -373,6 +389,10 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     width = width * size / 1000.0;
                     double x = it.x * kPt;
                     const double bw = it.w * kPt;
+                    // Text-space shift before each widened word, in thousandths of the size.
+                    const double spread = gaps > 0 && bw > width ? (bw - width) / gaps * 1000.0 / size : 0;
+                    if (spread > 0)
+                        width = bw;
                     if (it.align == Align::Right)
                         x += bw - width;
                     else if (it.align == Align::Center)
@@ -397,9 +417,17 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                         content += QByteArray::number(seg.face->index);
                         content += ' ';
                         num(content, size);
-                        content += " Tf <";
-                        content += seg.glyphs;
-                        content += "> Tj";
+                        if (seg.gapBefore && spread > 0) {
+                            content += " Tf [";
+                            num(content, -spread);
+                            content += " <";
+                            content += seg.glyphs;
+                            content += ">] TJ";
+                        } else {
+                            content += " Tf <";
+                            content += seg.glyphs;
+                            content += "> Tj";
+                        }
                     }
                     content += " ET\n";
                     if (doc.fonts[it.font].underline) {

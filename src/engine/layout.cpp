@@ -8,7 +8,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 
@@ -44,8 +46,79 @@ QImage &richDevice()
     return img;
 }
 
+// Rich text keeps its lengths (indents, spacing, tab stops, list indents,
+// tables, pictures) in CSS pixels, 96 to the inch, as the editor, the RTF
+// reader and HTML do. Laid out at the engine's own resolution they must be
+// scaled, or a 1 cm indent prints at a third of its size.
+void scaleFrame(QTextFrame *frame, double f)
+{
+    QTextFrameFormat ff = frame->frameFormat();
+    ff.setBorder(ff.border() * f);
+    ff.setPadding(ff.padding() * f);
+    ff.setLeftMargin(ff.leftMargin() * f);
+    ff.setRightMargin(ff.rightMargin() * f);
+    ff.setTopMargin(ff.topMargin() * f);
+    ff.setBottomMargin(ff.bottomMargin() * f);
+    if (ff.width().type() == QTextLength::FixedLength)
+        ff.setWidth(QTextLength(QTextLength::FixedLength, ff.width().rawValue() * f));
+    if (ff.isTableFormat()) {
+        QTextTableFormat tf = ff.toTableFormat();
+        tf.setCellSpacing(tf.cellSpacing() * f);
+        tf.setCellPadding(tf.cellPadding() * f);
+        QList<QTextLength> cols = tf.columnWidthConstraints();
+        for (QTextLength &c : cols)
+            if (c.type() == QTextLength::FixedLength)
+                c = QTextLength(QTextLength::FixedLength, c.rawValue() * f);
+        tf.setColumnWidthConstraints(cols);
+        frame->setFrameFormat(tf);
+    } else {
+        frame->setFrameFormat(ff);
+    }
+    for (QTextFrame *child : frame->childFrames())
+        scaleFrame(child, f);
+}
+
+void scaleRichLengths(QTextDocument &td, double f)
+{
+    td.setIndentWidth(td.indentWidth() * f);
+    for (QTextBlock b = td.begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setLeftMargin(bf.leftMargin() * f);
+        bf.setRightMargin(bf.rightMargin() * f);
+        bf.setTopMargin(bf.topMargin() * f);
+        bf.setBottomMargin(bf.bottomMargin() * f);
+        bf.setTextIndent(bf.textIndent() * f);
+        QList<QTextOption::Tab> tabs = bf.tabPositions();
+        for (QTextOption::Tab &t : tabs)
+            t.position *= f;
+        bf.setTabPositions(tabs);
+        const int lht = bf.lineHeightType();
+        if (lht == QTextBlockFormat::FixedHeight || lht == QTextBlockFormat::MinimumHeight ||
+            lht == QTextBlockFormat::LineDistanceHeight)
+            bf.setLineHeight(bf.lineHeight() * f, lht);
+        QTextCursor(b).setBlockFormat(bf);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || !frag.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat img = frag.charFormat().toImageFormat();
+            if (img.width() > 0)
+                img.setWidth(img.width() * f);
+            if (img.height() > 0)
+                img.setHeight(img.height() * f);
+            QTextCursor c(&td);
+            c.setPosition(frag.position());
+            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(img);
+        }
+    }
+    for (QTextFrame *child : td.rootFrame()->childFrames())
+        scaleFrame(child, f);
+}
+
 struct Chunk {
     double h = 0;
+    bool breakBefore = false; // a page break of the document: starts a new page
     std::vector<Item> items; // y relative to the chunk's top
 };
 
@@ -501,14 +574,15 @@ private:
         ensurePage();
         for (int guard = 0;; ++guard) {
             const double avail = m_bottom - m_y;
-            if (b.height <= avail + kEps) {
+            const bool forced = hasForcedBreak(b);
+            if (b.height <= avail + kEps && !forced) {
                 putAll(b, m_y);
                 m_y += b.height;
                 m_bodyOnPage = true;
                 return;
             }
             const bool atTop = !m_bodyOnPage;
-            if (!b.flows.empty() && (atTop || canSplit(b, avail))) {
+            if (!b.flows.empty() && (atTop || canSplit(b, avail) || (forced && b.height <= avail + kEps))) {
                 size_t before = 0;
                 for (const Flow &f : b.flows)
                     before += f.chunks.size();
@@ -543,6 +617,15 @@ private:
         }
     }
 
+    static bool hasForcedBreak(const BandOut &b)
+    {
+        for (const Flow &f : b.flows)
+            for (size_t i = 1; i < f.chunks.size(); ++i)
+                if (f.chunks[i].breakBefore)
+                    return true;
+        return false;
+    }
+
     bool canSplit(const BandOut &b, double avail) const
     {
         for (const Item &it : b.fixed)
@@ -563,7 +646,8 @@ private:
         for (Flow &f : b.flows) {
             double used = f.y;
             size_t n = 0;
-            while (n < f.chunks.size() && used + f.chunks[n].h <= avail + kEps) {
+            while (n < f.chunks.size() && used + f.chunks[n].h <= avail + kEps &&
+                   !(n > 0 && f.chunks[n].breakBefore)) {
                 used += f.chunks[n].h;
                 ++n;
             }
@@ -703,11 +787,10 @@ private:
             opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             tl.setTextOption(opt);
             tl.beginLayout();
-            for (;;) {
-                QTextLine line = tl.createLine();
-                if (!line.isValid())
-                    break;
+            for (QTextLine next = tl.createLine(); next.isValid();) {
+                QTextLine line = next;
                 line.setLineWidth(widthPx);
+                next = tl.createLine();
                 Chunk ch;
                 ch.h = lineH;
                 Item it = textItem(e, x, c);
@@ -717,7 +800,8 @@ private:
                 while (s.endsWith(u' '))
                     s.chop(1);
                 it.value = s;
-                if (e.align == Align::Justify)
+                // The last line of a paragraph is not spread.
+                if (e.align == Align::Justify && !next.isValid())
                     it.align = Align::Left;
                 ch.items.push_back(std::move(it));
                 out.push_back(std::move(ch));
@@ -740,14 +824,23 @@ private:
             td->setPlainText(html);
         mailMerge(r, *td, e);
         const double upm = Document::richUnitsPerMm();
+        scaleRichLengths(*td, upm * 25.4 / 96.0);
         td->setTextWidth(e.rect.width() * upm);
         const int index = int(m_doc.richTexts.size());
         m_doc.richTexts.push_back(td);
 
         auto *lay = td->documentLayout();
         std::vector<double> breaks;
+        std::vector<double> pageBreaks; // tops of blocks that start a page
+        bool breakNext = false;
         for (QTextBlock blk = td->begin(); blk.isValid(); blk = blk.next()) {
             const QRectF br = lay->blockBoundingRect(blk);
+            const auto policy = blk.blockFormat().pageBreakPolicy();
+            if (blk != td->begin() && (breakNext || (policy & QTextFormat::PageBreak_AlwaysBefore))) {
+                pageBreaks.push_back(br.top());
+                breaks.push_back(br.top());
+            }
+            breakNext = policy & QTextFormat::PageBreak_AlwaysAfter;
             QTextLayout *tl = blk.layout();
             for (int i = 0; i < tl->lineCount(); ++i)
                 breaks.push_back(br.top() + tl->lineAt(i).y());
@@ -765,6 +858,8 @@ private:
                 continue;
             Chunk ch;
             ch.h = (bot - top) / upm;
+            ch.breakBefore = std::any_of(pageBreaks.begin(), pageBreaks.end(),
+                                         [top](double pb) { return std::abs(pb - top) < 0.5; });
             Item it;
             it.kind = Item::Rich;
             it.x = float(x);

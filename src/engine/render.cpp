@@ -109,6 +109,36 @@ void drawLine(QPainter &p, const Item &it, double k)
 
 }
 
+// A justified line: its words spread so the last ends at the right edge.
+// False when there is nothing to spread (one word, or no room).
+static bool drawJustified(QPainter &p, const QRawFont &rf, const QFontMetricsF &fm, const QString &s, double x,
+                   double baseline, double width, bool underline)
+{
+    const QStringList words = s.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return false;
+    std::vector<Run> runs(size_t(words.size()));
+    std::vector<bool> raw(size_t(words.size()));
+    std::vector<double> widths(size_t(words.size()));
+    double total = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        raw[size_t(i)] = shape(rf, words[i], runs[size_t(i)]);
+        widths[size_t(i)] = raw[size_t(i)] ? runs[size_t(i)].width : fm.horizontalAdvance(words[i]);
+        total += widths[size_t(i)];
+    }
+    const double gap = (width - total) / double(words.size() - 1);
+    if (gap <= 0)
+        return false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (raw[size_t(i)])
+            drawRun(p, rf, runs[size_t(i)], x, baseline, underline);
+        else
+            p.drawText(QPointF(x, baseline), words[i]);
+        x += widths[size_t(i)] + gap;
+    }
+    return true;
+}
+
 void drawPage(const Document &doc, int pageIndex, QPainter &p)
 {
     if (pageIndex < 0 || pageIndex >= doc.pageCount())
@@ -141,6 +171,9 @@ void drawPage(const Document &doc, int pageIndex, QPainter &p)
             const QRawFont &rf = fs.raw[it.font];
             double x = it.x * k;
             const double baseline = it.y * k + fm.ascent();
+            if (it.align == Align::Justify && drawJustified(p, rf, fm, s, x, baseline, it.w * k,
+                                                            fs.fonts[it.font].underline()))
+                break;
             Run run;
             const bool raw = shape(rf, s, run);
             if (it.align == Align::Right || it.align == Align::Center) {

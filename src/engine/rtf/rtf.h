@@ -13,6 +13,12 @@ namespace rtf {
 // Pixels of the document (96 per inch) to RTF twips and back.
 constexpr double kTwipsPerPixel = 15.0;
 
+// Kept on the document by read() and written back by write(): the page
+// setup control words (paper size, margins, orientation) and the raw
+// {\info} group, so that a file passing through keeps them.
+inline constexpr const char *kPageSetupProperty = "rtfPageSetup";
+inline constexpr const char *kInfoProperty = "rtfInfo";
+
 enum class ReadStatus {
     Ok,        // read as written
     Recovered, // damaged (truncated, unbalanced, too deep): what could be read is in the document

@@ -20,6 +20,7 @@ struct CharProps {
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false, hidden = false;
     int vpos = 0; // 1 superscript, 2 subscript
+    int caps = 0; // 1 all capitals, 2 small capitals (shown so, stored as typed)
     int fg = 0, bg = 0; // colour table indexes, 0 = automatic / none
     bool operator==(const CharProps &) const = default;
 };
@@ -29,6 +30,10 @@ struct ParaProps {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
     int cbpat = 0;
     bool pageBreakBefore = false;
+    int sl = 0;          // line spacing: > 0 at least (or lines of 240 with slmult), < 0 exactly, twips
+    bool slmult = false;
+    QVector<QPair<int, int>> tabs; // position in twips, kind (0 left, 1 centre, 2 right, 3 decimal)
+    int nextTabKind = 0;
 };
 
 enum class Dest { Text, FontTable, ColorTable, Skip };
@@ -53,9 +58,9 @@ struct Paragraph {
 
 enum class Kw {
     Unknown, Par, Pard, Plain, Line, Tab, Page, Sect, Cell, Row,
-    B, I, Ul, UlNone, Strike, V, Super, Sub, NoSuperSub, F, Fs, Cf, Cb, Chcbpat, Highlight,
-    Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Cbpat, Pagebb,
-    U, Uc, Bin, Deff, Fonttbl, Colortbl, Red, Green, Blue, SkipDest,
+    B, I, Ul, UlNone, Strike, V, Caps, Scaps, Super, Sub, NoSuperSub, F, Fs, Cf, Cb, Chcbpat, Highlight,
+    Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Cbpat, Pagebb, Sl, Slmult, Tx, Tqc, Tqr, Tqdec,
+    U, Uc, Bin, Deff, Fonttbl, Colortbl, Red, Green, Blue, SkipDest, Info, DocFmt,
     Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace,
 };
 
@@ -69,13 +74,15 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"uldash", Kw::Ul}, {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul}, {"ulth", Kw::Ul}, {"ulw", Kw::Ul},
         {"ulwave", Kw::Ul}, {"ulhwave", Kw::Ul}, {"ululdbwave", Kw::Ul}, {"ulldash", Kw::Ul}, {"ulthd", Kw::Ul},
         {"ulthdash", Kw::Ul}, {"ulthdashd", Kw::Ul}, {"ulthdashdd", Kw::Ul}, {"ulthldash", Kw::Ul},
-        {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"v", Kw::V},
+        {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"v", Kw::V}, {"caps", Kw::Caps}, {"scaps", Kw::Scaps},
         {"super", Kw::Super}, {"sub", Kw::Sub}, {"nosupersub", Kw::NoSuperSub},
         {"f", Kw::F}, {"fs", Kw::Fs}, {"cf", Kw::Cf}, {"cb", Kw::Cb}, {"chcbpat", Kw::Chcbpat},
         {"highlight", Kw::Highlight},
         {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj}, {"qd", Kw::Qj},
         {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri}, {"rin", Kw::Ri}, {"fi", Kw::Fi},
         {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"cbpat", Kw::Cbpat}, {"pagebb", Kw::Pagebb},
+        {"sl", Kw::Sl}, {"slmult", Kw::Slmult}, {"tx", Kw::Tx}, {"tqc", Kw::Tqc}, {"tqr", Kw::Tqr},
+        {"tqdec", Kw::Tqdec},
         {"u", Kw::U}, {"uc", Kw::Uc}, {"bin", Kw::Bin}, {"deff", Kw::Deff},
         {"fonttbl", Kw::Fonttbl}, {"colortbl", Kw::Colortbl},
         {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
@@ -83,7 +90,11 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"ldblquote", Kw::Ldblquote}, {"rdblquote", Kw::Rdblquote}, {"bullet", Kw::Bullet},
         {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace}, {"qmspace", Kw::Qmspace},
         // Destinations whose contents are not text of the document.
-        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pict", Kw::SkipDest}, {"object", Kw::SkipDest},
+        // Page setup of the document, kept for writing back.
+        {"paperw", Kw::DocFmt}, {"paperh", Kw::DocFmt}, {"margl", Kw::DocFmt}, {"margr", Kw::DocFmt},
+        {"margt", Kw::DocFmt}, {"margb", Kw::DocFmt}, {"gutter", Kw::DocFmt}, {"landscape", Kw::DocFmt},
+        {"margmirror", Kw::DocFmt}, {"info", Kw::Info},
+        {"stylesheet", Kw::SkipDest}, {"pict", Kw::SkipDest}, {"object", Kw::SkipDest},
         {"header", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest}, {"headerf", Kw::SkipDest},
         {"footer", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest},
         {"footnote", Kw::SkipDest}, {"ftnsep", Kw::SkipDest}, {"ftnsepc", Kw::SkipDest}, {"ftncn", Kw::SkipDest},
@@ -111,13 +122,13 @@ const QString kDamaged =
 
 class Reader {
 public:
-    Reader(const QByteArray &data, const ReadLimits &limits) : m_data(data), m_limits(limits) {}
+    Reader(QByteArray data, const ReadLimits &limits) : m_data(std::move(data)), m_limits(limits) {}
     ReadResult parse();
     void build(QTextDocument *doc) const;
 
 private:
     // Input
-    const QByteArray &m_data;
+    const QByteArray m_data; // shared, not copied
     const ReadLimits m_limits;
     qsizetype m_pos = 0;
     // Groups
@@ -139,6 +150,13 @@ private:
     Paragraph m_cur;
     bool m_pendingPageBreak = false;
     int m_runCount = 0;
+    // Kept as read, for writing back
+    QVector<QPair<QByteArray, QByteArray>> m_docFmt; // word, parameter
+    QByteArray m_info;
+    qsizetype m_lastOpen = -1; // offset of the last '{'
+    qsizetype m_infoStart = -1;
+    int m_infoDepth = -1;
+    bool m_keepInfo = true;
     bool m_stop = false; // a limit was reached
 
     State &st() { return m_stack.last(); }
@@ -177,6 +195,17 @@ void Reader::closeGroup()
     if (m_overflow > 0) {
         --m_overflow;
         return;
+    }
+    if (m_infoDepth == m_stack.size()) {
+        m_infoDepth = -1;
+        // Written back as it stands, so only a group that reads cleanly.
+        const QByteArray info = m_data.mid(m_infoStart, m_pos - m_infoStart);
+        if (m_keepInfo && !info.contains("\\bin")) {
+            Reader check("{\\rtf1" + info + "}", m_limits);
+            check.m_keepInfo = false;
+            if (check.parse().ok())
+                m_info = info;
+        }
     }
     if (st().dest == Dest::FontTable)
         commitFontName();
@@ -333,6 +362,24 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     case Kw::SkipDest:
         s.dest = Dest::Skip;
         return;
+    case Kw::Info:
+        s.dest = Dest::Skip;
+        if (m_info.isEmpty() && m_infoDepth < 0 && m_lastOpen >= 0 && m_stack.size() > 1) {
+            m_infoStart = m_lastOpen;
+            m_infoDepth = int(m_stack.size());
+        }
+        return;
+    case Kw::DocFmt:
+        if (s.dest == Dest::Text && m_stack.size() == 1) {
+            const QByteArray w(word.data(), qsizetype(word.size()));
+            const QByteArray v = hasParam ? QByteArray::number(p) : QByteArray();
+            auto it = std::find_if(m_docFmt.begin(), m_docFmt.end(), [&](const auto &e) { return e.first == w; });
+            if (it != m_docFmt.end())
+                it->second = v;
+            else
+                m_docFmt.append({w, v});
+        }
+        return;
     case Kw::Fonttbl:
         s.dest = Dest::FontTable;
         return;
@@ -386,7 +433,10 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         finishParagraph();
         break;
     case Kw::Page:
-        finishParagraph();
+        // Right after \par it starts the next paragraph's page; it is not a
+        // paragraph of its own.
+        if (!m_cur.runs.isEmpty())
+            finishParagraph();
         m_pendingPageBreak = true;
         break;
     case Kw::Pard:
@@ -408,6 +458,8 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     case Kw::UlNone: s.chr.underline = false; break;
     case Kw::Strike: s.chr.strike = on; break;
     case Kw::V: s.chr.hidden = on; break;
+    case Kw::Caps: s.chr.caps = on ? 1 : (s.chr.caps == 1 ? 0 : s.chr.caps); break;
+    case Kw::Scaps: s.chr.caps = on ? 2 : (s.chr.caps == 2 ? 0 : s.chr.caps); break;
     case Kw::Super: s.chr.vpos = 1; break;
     case Kw::Sub: s.chr.vpos = 2; break;
     case Kw::NoSuperSub: s.chr.vpos = 0; break;
@@ -428,6 +480,16 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     case Kw::Sa: s.para.sa = std::clamp(p, 0, 31680); break;
     case Kw::Cbpat: s.para.cbpat = std::max(p, 0); break;
     case Kw::Pagebb: s.para.pageBreakBefore = on; break;
+    case Kw::Sl: s.para.sl = hasParam ? std::clamp(p, -31680, 31680) : 0; break;
+    case Kw::Slmult: s.para.slmult = on; break;
+    case Kw::Tqc: s.para.nextTabKind = 1; break;
+    case Kw::Tqr: s.para.nextTabKind = 2; break;
+    case Kw::Tqdec: s.para.nextTabKind = 3; break;
+    case Kw::Tx:
+        if (s.para.tabs.size() < 64)
+            s.para.tabs.append({std::clamp(p, 0, 31680), s.para.nextTabKind});
+        s.para.nextTabKind = 0;
+        break;
     case Kw::U: {
         const int code = p < 0 ? p + 65536 : p;
         if (code > 0 && code <= 0xFFFF)
@@ -484,6 +546,7 @@ ReadResult Reader::parse()
     while (m_pos < n && !m_stop) {
         const char c = d[m_pos++];
         if (c == '{') {
+            m_lastOpen = m_pos - 1;
             if (m_stack.isEmpty())
                 m_stack.append(State());
             else
@@ -590,6 +653,10 @@ QTextCharFormat charFormat(const CharProps &c, int deff, const QHash<int, QStrin
         f.setFontUnderline(true);
     if (c.strike)
         f.setFontStrikeOut(true);
+    if (c.caps == 1)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (c.caps == 2)
+        f.setFontCapitalization(QFont::SmallCaps);
     if (c.vpos == 1)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == 2)
@@ -620,6 +687,20 @@ QTextBlockFormat blockFormat(const ParaProps &p, const QVector<QColor> &colors)
         f.setBackground(colors[p.cbpat]);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.sl > 0 && p.slmult)
+        f.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (p.sl > 0)
+        f.setLineHeight(p.sl / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+    else if (p.sl < 0)
+        f.setLineHeight(-p.sl / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+    if (!p.tabs.isEmpty()) {
+        static const QTextOption::TabType kinds[] = {QTextOption::LeftTab, QTextOption::CenterTab,
+                                                     QTextOption::RightTab, QTextOption::DelimiterTab};
+        QList<QTextOption::Tab> tabs;
+        for (const auto &[pos, kind] : p.tabs)
+            tabs << QTextOption::Tab(pos / kTwipsPerPixel, kinds[kind], kind == 3 ? QChar(u',') : QChar());
+        f.setTabPositions(tabs);
+    }
     return f;
 }
 
@@ -643,6 +724,12 @@ void Reader::build(QTextDocument *doc) const
             cur.insertText(r.text, charFormat(r.props, m_deff, m_fonts, m_colors));
     }
     cur.endEditBlock();
+    QByteArray fmt;
+    for (const auto &[w, v] : m_docFmt)
+        fmt += '\\' + w + v;
+    doc->setProperty(kPageSetupProperty, fmt);
+    // Only a whole group is kept; a cut one would unbalance the file written.
+    doc->setProperty(kInfoProperty, m_infoDepth < 0 ? m_info : QByteArray());
     doc->setModified(false);
 }
 

@@ -83,6 +83,10 @@ QByteArray Writer::charProps(const QTextCharFormat &f)
         out += "\\ul";
     if (f.fontStrikeOut())
         out += "\\strike";
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        out += "\\caps";
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        out += "\\scaps";
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         out += "\\super";
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
@@ -122,6 +126,29 @@ QByteArray Writer::paraProps(const QTextBlockFormat &f)
         out += "\\cbpat" + QByteArray::number(colorIndex(f.background().color()));
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         out += "\\pagebb";
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (std::abs(f.lineHeight() - 100) > 0.01)
+            out += "\\sl" + QByteArray::number(qlonglong(std::llround(f.lineHeight() * 2.4))) + "\\slmult1";
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        out += "\\sl" + twips(f.lineHeight()) + "\\slmult0";
+        break;
+    case QTextBlockFormat::FixedHeight:
+        out += "\\sl-" + twips(f.lineHeight()) + "\\slmult0";
+        break;
+    default:
+        break;
+    }
+    for (const QTextOption::Tab &t : f.tabPositions()) {
+        if (t.type == QTextOption::CenterTab)
+            out += "\\tqc";
+        else if (t.type == QTextOption::RightTab)
+            out += "\\tqr";
+        else if (t.type == QTextOption::DelimiterTab)
+            out += "\\tqdec";
+        out += "\\tx" + twips(t.position);
+    }
     return out;
 }
 
@@ -187,6 +214,14 @@ QByteArray Writer::write()
         out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
                QByteArray::number(c.blue()) + ';';
     out += "}\n";
+    // What a word processor set and we do not edit: document info, paper
+    // size and margins go back as they were read.
+    const QByteArray info = m_doc->property(kInfoProperty).toByteArray();
+    if (!info.isEmpty())
+        out += info + '\n';
+    const QByteArray page = m_doc->property(kPageSetupProperty).toByteArray();
+    if (!page.isEmpty())
+        out += page + '\n';
     out += body;
     out += "}\n";
     return out;

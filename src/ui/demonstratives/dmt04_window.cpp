@@ -24,6 +24,8 @@ bool TFDMT04::modelPresent()
 
 void TFDMT04::wireEditor(TfrmEditor &ed)
 {
+    // The editor's layout designer previews with the entity and logo.
+    ed.context = &context();
     // Printed under the demonstrative header, from the file just saved.
     ed.printDocument = [this](TfrmEditor &e) {
         if (!e.save())

@@ -522,4 +522,52 @@ QList<ElementRef> DesignDocument::missingFieldElements() const
     return out;
 }
 
+bool DesignDocument::addGroup(const QString &field)
+{
+    if (field.trimmed().isEmpty())
+        return false;
+    QString name;
+    for (int n = 1;; ++n) {
+        name = QStringLiteral("Grupo%1").arg(n);
+        if (std::none_of(m_report.groups.begin(), m_report.groups.end(),
+                         [&](const rpt::Group &g) { return g.name.compare(name, Qt::CaseInsensitive) == 0; }))
+            break;
+    }
+    const bool done = apply(tr("Inserir grupo"), [&](rpt::Report &r, Selection &sel) {
+        rpt::Group g;
+        g.name = name;
+        g.field = field.trimmed();
+        g.header.name = name + QStringLiteral("Cabecalho");
+        g.header.height = 6;
+        g.footer.name = name + QStringLiteral("Rodape");
+        g.footer.height = 0;
+        r.groups.push_back(std::move(g));
+        sel = Selection();
+        return true;
+    });
+    if (done)
+        for (int i = 0; i < bandCount(); ++i)
+            if (const rpt::Group *g = groupOf(i); g && g->name == name && band(i).type == rpt::BandType::GroupHeader)
+                selectBand(i);
+    return done;
+}
+
+bool DesignDocument::removeGroup(int bandIndex)
+{
+    if (bandIndex < 0 || bandIndex >= bandCount())
+        return false;
+    const rpt::Group *g = groupOf(bandIndex);
+    if (!g)
+        return false;
+    const QString name = g->name;
+    return apply(tr("Excluir grupo"), [name](rpt::Report &r, Selection &sel) {
+        const auto it = std::find_if(r.groups.begin(), r.groups.end(), [&](const rpt::Group &x) { return x.name == name; });
+        if (it == r.groups.end())
+            return false;
+        r.groups.erase(it);
+        sel = Selection();
+        return true;
+    });
+}
+
 }

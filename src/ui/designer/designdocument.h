@@ -88,6 +88,11 @@ public:
     bool alignSelection(AlignOp op);
     ElementRef addElement(int band, rpt::Element e); // unique name, selected
     bool setBandHeight(int band, double height);
+    // A group breaking on `field` of the report's data, innermost (next to
+    // the detail), with a header and a footer band; selects its header.
+    bool addGroup(const QString &field);
+    // Removes the group the band heads or foots, with the elements of both bands.
+    bool removeGroup(int band);
 
     QString uniqueName(const QString &base) const;
     static rpt::Element defaultElement(rpt::ElementType type);

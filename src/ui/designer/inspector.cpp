@@ -1,4 +1,6 @@
 #include "inspector.h"
+#include "richtextfield.h"
+#include "fontmap.h"
 #include <QBuffer>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -117,6 +119,9 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
     m_longText->setObjectName(QStringLiteral("edtTextoLongo"));
     m_longText->setMaximumHeight(90);
     f->addRow(tr("Conteúdo"), m_longText);
+    m_rich = new RichTextField(page);
+    m_rich->setObjectName(QStringLiteral("edtTextoRicoCampo"));
+    f->addRow(m_rich);
     m_pipeline = new QComboBox(page);
     m_pipeline->setObjectName(QStringLiteral("cmbDados"));
     m_pipeline->setEditable(true);
@@ -267,6 +272,17 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
                     e.text = t;
             },
             1);
+    });
+    connect(m_rich, &RichTextField::changed, this, [this] {
+        const QString t = m_rich->content();
+        m_richShown = t;
+        applyElements(
+            tr("Texto"),
+            [t](rpt::Element &e) {
+                if (e.type == rpt::ElementType::RichText)
+                    e.text = t;
+            },
+            2);
     });
     connect(m_pipeline, &QComboBox::activated, this, [this] {
         const QString p = m_pipeline->currentText().trimmed();
@@ -472,6 +488,8 @@ void Inspector::focusText()
     if (m_text->isVisible()) {
         m_text->setFocus();
         m_text->selectAll();
+    } else if (m_rich->isVisible()) {
+        m_rich->edit->setFocus();
     } else if (m_longText->isVisible()) {
         m_longText->setFocus();
     } else if (m_field->isVisible()) {
@@ -512,7 +530,28 @@ void Inspector::refresh()
         showRow(m_text, hasText(e.type) && !longText && e.field.isEmpty());
         if (m_longText->toPlainText() != e.text)
             m_longText->setPlainText(e.text);
-        showRow(m_longText, longText && e.field.isEmpty());
+        showRow(m_longText, e.type == T::Memo && e.field.isEmpty());
+        const bool rich = e.type == T::RichText && e.field.isEmpty() && !many;
+        if (rich) {
+            // Reloaded only when the text changed elsewhere (undo, another
+            // element), so typing keeps its caret.
+            if (e.text != m_richShown) {
+                m_rich->setContent(e.text);
+                m_richShown = e.text;
+            }
+            QStringList names;
+            for (const QString &fld : m_doc->catalog().fields.value(m_doc->pipelineOf(e).toUpper()))
+                names << u'<' + fld.toUpper() + u'>';
+            m_rich->setPlaceholders(names);
+            rpt::FontSpec base = e.font;
+            if (base.family.isEmpty())
+                base.family = m_doc->report().font.family;
+            if (base.size <= 0)
+                base.size = m_doc->report().font.size;
+            base.family = rpt::fonts::resolveFamily(base.family);
+            m_rich->setBaseFont(rpt::fonts::qfont(base));
+        }
+        showRow(m_rich, rich);
         const bool dataAware = e.type == T::DBText || e.type == T::Calc ||
                                (hasField(e.type) && e.type != T::Label && !e.field.isEmpty()) ||
                                (e.type == T::Image && e.imageData.isEmpty()) || (e.type == T::Label && !e.field.isEmpty());

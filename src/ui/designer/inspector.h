@@ -41,6 +41,8 @@ private:
     QLineEdit *m_name = nullptr;
     QLineEdit *m_text = nullptr;
     QPlainTextEdit *m_longText = nullptr;
+    class RichTextField *m_rich = nullptr;
+    QString m_richShown; // the element text m_rich holds
     QComboBox *m_pipeline = nullptr;
     QComboBox *m_field = nullptr;
     QComboBox *m_sysVar = nullptr;

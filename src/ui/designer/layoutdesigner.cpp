@@ -2,6 +2,7 @@
 #include "bandcanvas.h"
 #include "config.h"
 #include "inspector.h"
+#include "pagesetup.h"
 #include "layout.h"
 #include "preview/previewwindow.h"
 #include "shell/messages.h"
@@ -367,6 +368,47 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     mFormat->addActions(alignActions.mid(0, 6));
     mFormat->addSeparator();
     mFormat->addActions(alignActions.mid(6));
+    QMenu *mReport = m_menuBar->addMenu(tr("&Relatório"));
+    mReport->setObjectName(QStringLiteral("mniReport"));
+    QAction *aAddGroup = mReport->addAction(tr("Inserir &grupo..."));
+    aAddGroup->setObjectName(QStringLiteral("actInserirGrupo"));
+    connect(aAddGroup, &QAction::triggered, this, [this] {
+        const QStringList fields = m_doc->catalog().fields.value(m_doc->report().pipeline.toUpper());
+        bool ok = false;
+        const QString field = QInputDialog::getItem(this, tr("Inserir grupo"),
+                                                    tr("Quebrar o grupo quando mudar o campo:"), fields, 0, true, &ok);
+        if (ok)
+            m_doc->addGroup(field);
+    });
+    QAction *aRemoveGroup = mReport->addAction(tr("E&xcluir grupo"));
+    aRemoveGroup->setObjectName(QStringLiteral("actExcluirGrupo"));
+    connect(aRemoveGroup, &QAction::triggered, this, [this] {
+        if (message(tr("Excluir o grupo e os elementos das suas bandas?"), QMessageBox::Yes | QMessageBox::No, false) ==
+            QMessageBox::Yes)
+            m_doc->removeGroup(m_doc->selection().band);
+    });
+    mReport->addSeparator();
+    QAction *aPage = mReport->addAction(tr("Configurar &página..."));
+    aPage->setObjectName(QStringLiteral("actConfigurarPagina"));
+    connect(aPage, &QAction::triggered, this, [this] {
+        PageSetupDialog d(m_doc->report().paper, this);
+        if (pageSetupHook())
+            pageSetupHook()(d);
+        else if (d.exec() != QDialog::Accepted)
+            return;
+        const rpt::Paper p = d.paper();
+        m_doc->apply(tr("Configurar página"), [p](rpt::Report &r, Selection &) {
+            r.paper = p;
+            return true;
+        });
+    });
+    auto updateGroupActions = [this, aRemoveGroup] {
+        const int b = m_doc->selection().band;
+        aRemoveGroup->setEnabled(b >= 0 && b < m_doc->bandCount() && m_doc->groupOf(b));
+    };
+    connect(m_doc, &DesignDocument::selectionChanged, this, updateGroupActions);
+    connect(m_doc, &DesignDocument::changed, this, updateGroupActions);
+    updateGroupActions();
     QMenu *mView = m_menuBar->addMenu(tr("E&xibir"));
     mView->setObjectName(QStringLiteral("mniView"));
     QAction *aGrid = mView->addAction(tr("&Grade"));
@@ -670,6 +712,7 @@ bool DesignerWindow::save()
     }
     m_doc->markSaved();
     m_saved = true;
+    m_savedLayout = m_doc->report();
     if (backup.isEmpty())
         m_status->showMessage(tr("Layout salvo em %1").arg(QDir::toNativeSeparators(path)), 5000);
     else
@@ -787,6 +830,12 @@ void DesignerWindow::storeSettings()
     s.setValue(QStringLiteral("Splitter"), m_split->saveState());
 }
 
+std::function<void(PageSetupDialog &)> &DesignerWindow::pageSetupHook()
+{
+    static std::function<void(PageSetupDialog &)> hook;
+    return hook;
+}
+
 DesignResult Layout::execute(QWidget *owner, const DesignRequest &request)
 {
     DesignerWindow w(request, owner);
@@ -802,6 +851,8 @@ DesignResult Layout::execute(QWidget *owner, const DesignRequest &request)
     DesignResult res;
     res.layout = w.document()->report();
     res.saved = w.everSaved();
+    if (res.saved)
+        res.savedLayout = w.savedLayout();
     res.changed = rpt::templates::write(res.layout) != rpt::templates::write(request.layout);
     return res;
 }

@@ -6,7 +6,7 @@
 //
 //   designer::DesignRequest req{&module, &ctx, 0, templatePath, startLayout};
 //   designer::DesignResult res = designer::Layout::execute(this, req);
-//   if (res.changed || res.saved) held[0] = res.layout;
+//   if (res.saved) held[0] = res.savedLayout;
 //
 // execute() opens the window maximised and modal. The File and Help menus
 // ("MNIFILE", "MNIHELP") are hidden after the first closing and stay hidden
@@ -42,6 +42,7 @@ struct DesignResult {
     rpt::Report layout;     // as the designer closed
     bool saved = false;     // written to the template file at least once
     bool changed = false;   // differs from what was opened
+    rpt::Report savedLayout; // as last written to the template file (when saved)
 };
 
 class DesignerWindow : public QDialog {
@@ -64,11 +65,14 @@ public:
     // Lays the current layout out with the report's real data into the preview tab.
     bool refreshPreview();
     bool everSaved() const { return m_saved; }
+    const rpt::Report &savedLayout() const { return m_savedLayout; }
 
     void hideMenus(const QStringList &upperNames);
     QStringList menusToHideAfterClose() const; // "MNIFILE", "MNIHELP" as present
 
     static QString settingsFile(); // the designer's own settings, in the program folder
+    // Tests: fills the page setup dialog instead of showing it (then taken as Ok).
+    static std::function<void(class PageSetupDialog &)> &pageSetupHook();
 
 protected:
     void reject() override;
@@ -99,6 +103,7 @@ private:
     QLabel *m_previewMessage = nullptr;
     QString m_dataError;
     bool m_saved = false;
+    rpt::Report m_savedLayout;
 };
 
 class Layout {

@@ -31,6 +31,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -152,7 +154,50 @@ const QString kConfirmRestore = QStringLiteral(
 const QString kRestored = QStringLiteral("Layout Padrão Restaurado!");
 const QString kCaptionLayout = QStringLiteral("ATENÇÃO");
 
+// The document with its page breaks shown: a dashed rule and a caption
+// above each paragraph that starts a page.
+class DocumentView : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QTextEdit::paintEvent(e);
+        const QList<int> marks = TfrmEditor::pageBreakMarks(this);
+        if (marks.isEmpty())
+            return;
+        QPainter p(viewport());
+        QPen pen(QColor(0x60, 0x60, 0x60));
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        QFont f = font();
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2));
+        p.setFont(f);
+        const int w = viewport()->width();
+        for (int y : marks) {
+            p.drawLine(0, y, w, y);
+            p.drawText(QRect(0, y - 14, w - 4, 14), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Quebra de página"));
+        }
+    }
+};
+
 } // namespace
+
+QList<int> TfrmEditor::pageBreakMarks(const QTextEdit *view)
+{
+    QList<int> ys;
+    QTextDocument *doc = view->document();
+    const int scroll = view->verticalScrollBar() ? view->verticalScrollBar()->value() : 0;
+    bool breakNext = false;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const auto policy = b.blockFormat().pageBreakPolicy();
+        if (b != doc->begin() && (breakNext || (policy & QTextFormat::PageBreak_AlwaysBefore)))
+            ys << int(doc->documentLayout()->blockBoundingRect(b).top()) - scroll;
+        breakNext = policy & QTextFormat::PageBreak_AlwaysAfter;
+    }
+    return ys;
+}
 
 void TfrmEditor::setPreviewFunction(PreviewFunction fn) { previewFunction() = fn ? std::move(fn) : defaultPreview; }
 void TfrmEditor::setDesignerFunction(DesignerFunction fn) { designerFunction() = std::move(fn); }
@@ -183,7 +228,7 @@ TfrmEditor::TfrmEditor(QWidget *parent) : QDialog(parent)
     buildToolbar();
     layout->addWidget(toolbar);
 
-    rve = new QTextEdit(this);
+    rve = new DocumentView(this);
     rve->setObjectName(QStringLiteral("rve"));
     rve->setAcceptRichText(true);
     rve->setTabChangesFocus(false);
@@ -274,6 +319,9 @@ void TfrmEditor::buildToolbar()
     for (int s : kSizes)
         cmbFontSize->addItem(QString::number(s));
     cmbFontSize->setMinimumContentsLength(3);
+    // The line edit's focus proxy is the box, and the box hands keys to the
+    // line edit past its filters: Enter and leaving reach the box itself.
+    cmbFontSize->installEventFilter(this);
     cmbFontSize->lineEdit()->installEventFilter(this);
     toolbar->addWidget(cmbFontSize);
     toolbar->addSeparator();
@@ -314,7 +362,15 @@ void TfrmEditor::buildToolbar()
     BitBtn1->setAutoDefault(false);
     gl->addWidget(cboInserte);
     gl->addWidget(BitBtn1);
-    toolbar->addWidget(grupoInserir);
+    // A toolbar shows and hides its widgets by their actions, so hide() on
+    // the group itself would be undone when the window shows; inside a
+    // holder of its own, the group's hide() holds.
+    auto *insertHolder = new QWidget(toolbar);
+    auto *hl = new QHBoxLayout(insertHolder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    grupoInserir->setParent(insertHolder);
+    hl->addWidget(grupoInserir);
+    toolbar->addWidget(insertHolder);
 
     connect(btnBold, &QToolButton::clicked, this, &TfrmEditor::btnBoldClick);
     connect(btnItalic, &QToolButton::clicked, this, &TfrmEditor::btnItalicClick);
@@ -341,10 +397,10 @@ rtf::ReadResult TfrmEditor::loadFile(const QString &path)
 {
     FILEARQUIVO = path;
     const rtf::ReadResult r = rtf::readFile(path, rve->document());
-    m_keepFileUntilEdited = !r.ok();
     if (!r.ok())
         Messages::warning(this, r.message + QStringLiteral("\r") + path, QStringLiteral("Atenção"));
     rve->document()->setModified(false);
+    rve->document()->clearUndoRedoStacks();
     rve->moveCursor(QTextCursor::Start);
     rveCaretMove();
     return r;
@@ -374,24 +430,33 @@ bool TfrmEditor::save()
         showError(error);
         return false;
     }
-    m_keepFileUntilEdited = false;
     rve->document()->setModified(false);
     return true;
 }
 
 void TfrmEditor::done(int r)
 {
-    // Closing never asks: the document is written back, except over a file
-    // that could not be read and was not edited since.
-    const bool skip = m_keepFileUntilEdited && !rve->document()->isModified();
-    if (!skip && !save())
+    // Closing never asks: an edited document is written back. An untouched
+    // one is left as it is on disk, so a model made by a word processor
+    // keeps what we do not read.
+    if (rve->document()->isModified() && !save())
         return; // the box was shown; the window stays open with its text
     QDialog::done(r);
 }
 
+void TfrmEditor::showEvent(QShowEvent *event)
+{
+    // What the program filled in before showing is not the user's to undo.
+    if (!m_shown) {
+        m_shown = true;
+        rve->document()->clearUndoRedoStacks();
+    }
+    QDialog::showEvent(event);
+}
+
 bool TfrmEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (cmbFontSize && watched == cmbFontSize->lineEdit()) {
+    if (cmbFontSize && (watched == cmbFontSize || watched == cmbFontSize->lineEdit())) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -622,9 +687,9 @@ void TfrmEditor::AlterarLayout1Click()
     ReportContext none;
     const designer::DesignResult res =
         designer::Layout::execute(this, {&module, context ? context : &none, 0, path, layout});
-    // The window keeps what the designer closed with, saved or not.
-    if (res.changed || res.saved)
-        m_heldLayout = res.layout;
+    // Only what was saved prints; a declined change is gone.
+    if (res.saved)
+        m_heldLayout = res.savedLayout;
 }
 
 void TfrmEditor::RestaurarLayoutPadro1Click()

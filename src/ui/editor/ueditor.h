@@ -75,8 +75,8 @@ public:
     QString FileName;
 
     // Reads an RTF file into the document and makes it the file saved to.
-    // A file that cannot be read (or only in part) is reported to the user
-    // and is not overwritten on close unless the user edits the document.
+    // A file that cannot be read (or only in part) is reported to the user.
+    // Closing writes the file only when the document was edited.
     rtf::ReadResult loadFile(const QString &path);
 
     // Writes the document to FILEARQUIVO and marks it saved. False, with the
@@ -111,6 +111,9 @@ public:
     void AlterarLayout1Click();
     void RestaurarLayoutPadro1Click();
 
+    // Where the view draws its page-break rules (viewport y), in document order.
+    static QList<int> pageBreakMarks(const QTextEdit *view);
+
     static QString textBackgroundQuestion();
     static QString paragraphBackgroundQuestion();
 
@@ -136,6 +139,7 @@ public slots:
 
 protected:
     void done(int r) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -143,8 +147,7 @@ private:
     void changeIndent(double delta);
     void showError(const QString &message);
     void buildToolbar();
-    // After a damaged or unreadable file: leave it alone until the user edits.
-    bool m_keepFileUntilEdited = false;
+    bool m_shown = false;
     // The layout loaded by "Alterar Layout"; printing uses it from then on.
     std::optional<rpt::Report> m_heldLayout;
 };

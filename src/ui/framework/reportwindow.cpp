@@ -134,9 +134,10 @@ void ReportWindow::AlterarLayout1Click(int i)
     const auto held = m_held.find(i);
     const designer::DesignResult res = designer::Layout::execute(
         this, {m_module.get(), &m_ctx, i, path, held != m_held.end() ? held->second : m_module->builtInLayout(i)});
-    // The window keeps what the designer closed with, saved or not.
-    if (res.changed || res.saved)
-        m_held[i] = res.layout;
+    // Prints use what is in the file: a change the user declined to save
+    // must not print.
+    if (res.saved)
+        m_held[i] = res.savedLayout;
 }
 
 void ReportWindow::RestaurarLayoutPadro1Click(int i)
