@@ -373,3 +373,59 @@ TEST(EditableCatalogue, EntriesOpenTheirWindowsOnTheYearsFolder)
     EXPECT_TRUE(boxes.isEmpty());
     Messages::setInterceptor({});
 }
+
+// The vehicle, health, contract and debt windows: each opens on a file of
+// its own; the typed budget unit prints and is gone on reopening; XIX takes
+// whole numbers where XX takes free text; XXIII takes a date.
+TEST_F(EditableWindow, VehicleHealthAndDebtWindows)
+{
+    for (const char *id : {"TFDMT17_2", "TFDMT17A_2", "TFDMT18", "TFDMT19", "TFDMT20", "TFDMT21_2", "TFDMT21A_2", "TFDMT22",
+                           "TFDMT23"}) {
+        SCOPED_TRACE(id);
+        auto w = open(id);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->wwDBGrid1->model()->rowCount(), 0);
+        EXPECT_TRUE(QFile::exists(file(w->definition().dataFile)));
+    }
+    {
+        auto w = open("TFDMT21_2");
+        ASSERT_EQ(w->headerEdits.size(), 1);
+        w->headerEdits[0]->setText("Fundo Municipal de Saude");
+        press(w->wwDBGrid1, Qt::Key_Down);
+        type(*w, 0, 0, "Ambulancia Ducato");
+        w->BtnImprimir->click();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_GE(annexctx::findLine(printed[0], "Ambulancia Ducato"), 0);
+        EXPECT_EQ(printed[0][annexctx::findLine(printed[0], QString::fromUtf8("Unidade Orçamentária"))].value(1),
+                  "Fundo Municipal de Saude");
+        w->btnOK->click();
+    }
+    {
+        auto w = open("TFDMT21_2");
+        EXPECT_TRUE(w->headerEdits[0]->text().isEmpty());
+        EXPECT_EQ(cell(*w, 0, 0), "Ambulancia Ducato");
+    }
+    EXPECT_EQ(open("TFDMT21A_2")->wwDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(open("TFDMT17_2")->headerEdits.size(), 2);
+
+    for (const char *id : {"TFDMT19", "TFDMT20"}) {
+        SCOPED_TRACE(id);
+        auto w = open(id);
+        press(w->wwDBGrid1, Qt::Key_Down);
+        const int licn = QString(id) == "TFDMT19" ? 4 : 1;
+        type(*w, 0, licn, "12a");
+        EXPECT_EQ(cell(*w, 0, licn), QString(id) == "TFDMT19" ? "12" : "12a");
+    }
+
+    auto w = open("TFDMT23");
+    press(w->wwDBGrid1, Qt::Key_Down);
+    type(*w, 0, 0, "Banco do Nordeste");
+    type(*w, 0, 1, "31/12/2028");
+    type(*w, 0, 2, "250.000,50");
+    EXPECT_EQ(w->rows()->value(0, "DATAV"), QVariant(QDate(2028, 12, 31)));
+    w->btnOK->click();
+    const datapacket::Packet p = datapacket::readFile(file("TCECVDIVIDAFUNDADA.XML"));
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0].value(1), QVariant(QDate(2028, 12, 31)));
+    EXPECT_TRUE(bytes(file("TCECVDIVIDAFUNDADA.XML")).contains("DATAV=\"20281231\""));
+}

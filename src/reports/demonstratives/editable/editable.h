@@ -39,6 +39,7 @@ struct HeaderText {
     QString edit;    // the window's text box and the --option name ("EdUn")
     QString caption; // its label and printed heading ("Unidade Orçamentária")
     QString label;   // the printed label it fills ("ppLUniOrc")
+    double width = 60; // mm of the printed value
 };
 
 struct Description {
