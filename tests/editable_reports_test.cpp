@@ -5,6 +5,7 @@
 #include "demonstratives/editable/contribuicoes.h"
 #include "demonstratives/editable/educacao.h"
 #include "demonstratives/editable/divida.h"
+#include "demonstratives/editable/legislativo.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -213,4 +214,38 @@ TEST(EditableReports, Dmt22PrintsTheLawAndTheLoans)
     ASSERT_EQ(row.size(), 5);
     EXPECT_EQ(row[1], "20/11/2026");
     EXPECT_EQ(row[3], "4");
+}
+
+// XXIV without files: four quadros, each its own section, with the default
+// rows at zero; nothing written. XXIV A (tag 1): the first two, "24A".
+// A typed ISS of 1.234,50 stored in quadro 1 prints there.
+TEST(EditableReports, Dmt24PrintsFourQuadrosAndXxivATwo)
+{
+    QTemporaryDir dir;
+    dmt24::Module m;
+    m.setDataFolder(dir.path());
+    for (int tag : {0, 1}) {
+        SCOPED_TRACE(tag);
+        ReportContext ctx = annexctx::offline(12);
+        ctx.tag = tag;
+        std::vector<rpt::Document> docs = annexctx::build(m, ctx);
+        ASSERT_EQ(docs.size(), tag ? 2u : 4u);
+        const QList<QStringList> q1 = annexctx::lines(docs[0]);
+        EXPECT_EQ(q1[annexctx::findLine(q1, "ISS")], (QStringList{"ISS", "0,00"}));
+        EXPECT_EQ(from(q1, QString::fromUtf8("RECEITA TRIBUTÁRIA PRÓPRIA")).size(), 15);
+        EXPECT_TRUE(docs[0].texts(0).contains(tag ? QString::fromUtf8("Demonstrativo Nº 24A") : QString::fromUtf8("Demonstrativo Nº 24")));
+        EXPECT_TRUE(docs[1].texts(0).contains("QUADRO 2"));
+        if (!tag)
+            EXPECT_GE(annexctx::findLine(annexctx::lines(docs[3]), "Limite Apurado (A/B)"), 0);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    editable::Module &q1 = m.quadroModule(0);
+    Dataset rows = q1.presetDataset();
+    rows.setValue(2, "VALOR", 1234.5);
+    q1.save(q1.dataPath(), rows);
+    ReportContext ctx = annexctx::offline(12);
+    std::vector<rpt::Document> docs = annexctx::build(m, ctx);
+    const QList<QStringList> lines = annexctx::lines(docs.at(0));
+    EXPECT_EQ(lines[annexctx::findLine(lines, "ISS")], (QStringList{"ISS", "1.234,50"}));
 }

@@ -23,6 +23,7 @@
 #include "demonstratives/editable/educacao.h"
 #include "demonstratives/editable/saude.h"
 #include "demonstratives/editable/divida.h"
+#include "demonstratives/editable/legislativo.h"
 #include "framework/reportmodule.h"
 #include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
@@ -100,6 +101,7 @@ void addBuiltInModules()
     add<dmt21a_2::Module>();
     add<dmt22::Module>();
     add<dmt23::Module>();
+    add<dmt24::Module>();
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();

@@ -126,6 +126,10 @@ rpt::Report Module::builtInLayout(int) const
         h.label(QStringLiteral("lblBanner"), {0, y + 1, w, 5}, m_d.banner).setFont(QStringLiteral("Arial"), 10, true).center();
         y += 7;
     }
+    for (int i = 0; i < m_d.bannerNotes.size(); ++i) {
+        h.label(QStringLiteral("lblBannerNota%1").arg(i + 1), {0, y, w, 4.5}, m_d.bannerNotes.at(i)).setFont(QStringLiteral("Arial"), 9).center();
+        y += 5;
+    }
     if (m_d.groupField.isEmpty()) {
         addTableHead(h, t, y + 1);
     } else {

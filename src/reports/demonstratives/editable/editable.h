@@ -66,6 +66,7 @@ struct Description {
     QString tit1, tit2;   // title and "Demonstrativo Nº 13"
     bool landscape = false;
     QString banner;       // bold line above the headings
+    QStringList bannerNotes; // plain lines under the banner
     QString groupField;   // a new group whenever this field changes
     QString groupCaption; // printed before the group's value
     reports::AnnexTable table; // printed columns, headings and totals
