@@ -7,6 +7,7 @@
 #include "shell/principalcv.h"
 #include "datapacket.h"
 #include "demonstratives/editabledemowindow.h"
+#include "demonstratives/legislativowindow.h"
 #include "layout.h"
 #include "shell/messages.h"
 #include "windowregistry.h"
@@ -428,4 +429,52 @@ TEST_F(EditableWindow, VehicleHealthAndDebtWindows)
     ASSERT_EQ(p.rows.size(), 1);
     EXPECT_EQ(p.rows[0].value(1), QVariant(QDate(2028, 12, 31)));
     EXPECT_TRUE(bytes(file("TCECVDIVIDAFUNDADA.XML")).contains("DATAV=\"20281231\""));
+}
+
+// XXIV: the first opening stores the four quadros with their default rows;
+// a value typed in Quadro3 prints before Ok (XXIV A prints quadros 1 and 2
+// only) and is there again after Ok and reopening.
+TEST_F(EditableWindow, LegislativeExpenditureFourQuadros)
+{
+    auto openXxiv = [this](int tag) {
+        ctx.tag = tag;
+        std::unique_ptr<QWidget> w(WindowRegistry::create("TFDMT24", ctx, nullptr));
+        auto *t = dynamic_cast<TFDMT24 *>(w.release());
+        EXPECT_TRUE(t);
+        t->show();
+        return std::unique_ptr<TFDMT24>(t);
+    };
+    auto w = openXxiv(0);
+    ASSERT_TRUE(w);
+    const int sizes[] = {15, 3, 11, 9};
+    for (int i = 0; i < 4; ++i) {
+        const datapacket::Packet p = datapacket::readFile(file(QString("TCECVDESPESLEGISQ%1.XML").arg(i + 1)));
+        EXPECT_EQ(p.rows.size(), sizes[i]);
+        EXPECT_EQ(p.fields.size(), i == 1 ? 6 : 5);
+        EXPECT_EQ(w->PageControl1->tabText(i), QString("Quadro%1").arg(i + 1));
+    }
+    EXPECT_EQ(datapacket::readFile(file("TCECVDESPESLEGISQ1.XML")).rows[5].value(2), QVariant("7+8+9+"));
+
+    EditableGrid *g = w->grids[2];
+    w->PageControl1->setCurrentIndex(2);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    press(g, Qt::Key_F2);
+    ASSERT_TRUE(g->editor());
+    g->editor()->selectAll();
+    QTest::keyClicks(g->editor(), "15000,25");
+    press(g->editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    w->BtnImprimir->click();
+    ASSERT_EQ(printed.size(), 4);
+    EXPECT_EQ(printed[2][annexctx::findLine(printed[2], QString::fromUtf8("Subsídios dos Vereadores"))].value(1), "15.000,25");
+    w->btnOK->click();
+    w.reset();
+
+    printed.clear();
+    w = openXxiv(1);
+    EXPECT_EQ(w->rows(2)->value(0, "VALOR"), QVariant(15000.25));
+    w->BtnImprimir->click();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_GE(annexctx::findLine(printed[0], QString::fromUtf8("Demonstrativo Nº 24A")), 0);
 }

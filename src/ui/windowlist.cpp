@@ -2,6 +2,7 @@
 // report module opens in the standard report window.
 #include "demonstratives/dmt04_window.h"
 #include "demonstratives/editabledemowindow.h"
+#include "demonstratives/legislativowindow.h"
 #include "framework/reportwindow.h"
 #include "monthly/anexo_i_window.h"
 #include "monthly/anexo_ix_window.h"
@@ -34,5 +35,6 @@ void addBuiltInWindows()
     for (const char *id : {"TFDMT17_2", "TFDMT17A_2", "TFDMT18", "TFDMT19", "TFDMT20", "TFDMT21_2", "TFDMT21A_2", "TFDMT22",
                            "TFDMT23"})
         WindowRegistry::add(QString::fromLatin1(id), EditableDemoWindow::factory(QString::fromLatin1(id)));
+    WindowRegistry::add(QStringLiteral("TFDMT24"), window<TFDMT24>());
     ReportWindow::registerStandardWindows();
 }

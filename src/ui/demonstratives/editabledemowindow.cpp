@@ -464,6 +464,7 @@ WindowRegistry::Factory EditableDemoWindow::factory(const QString &id)
 }
 
 void EditableDemoWindow::setDataFolder(const QString &folder) { dataFolder() = folder; }
+QString EditableDemoWindow::dataFolderSetting() { return dataFolder(); }
 
 void EditableDemoWindow::FormShow()
 {
