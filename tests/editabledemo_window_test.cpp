@@ -7,6 +7,7 @@
 #include "shell/principalcv.h"
 #include "datapacket.h"
 #include "demonstratives/editabledemowindow.h"
+#include "demonstratives/legislativowindow.h"
 #include "layout.h"
 #include "shell/messages.h"
 #include "windowregistry.h"
@@ -372,4 +373,108 @@ TEST(EditableCatalogue, EntriesOpenTheirWindowsOnTheYearsFolder)
     }
     EXPECT_TRUE(boxes.isEmpty());
     Messages::setInterceptor({});
+}
+
+// The vehicle, health, contract and debt windows: each opens on a file of
+// its own; the typed budget unit prints and is gone on reopening; XIX takes
+// whole numbers where XX takes free text; XXIII takes a date.
+TEST_F(EditableWindow, VehicleHealthAndDebtWindows)
+{
+    for (const char *id : {"TFDMT17_2", "TFDMT17A_2", "TFDMT18", "TFDMT19", "TFDMT20", "TFDMT21_2", "TFDMT21A_2", "TFDMT22",
+                           "TFDMT23"}) {
+        SCOPED_TRACE(id);
+        auto w = open(id);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->wwDBGrid1->model()->rowCount(), 0);
+        EXPECT_TRUE(QFile::exists(file(w->definition().dataFile)));
+    }
+    {
+        auto w = open("TFDMT21_2");
+        ASSERT_EQ(w->headerEdits.size(), 1);
+        w->headerEdits[0]->setText("Fundo Municipal de Saude");
+        press(w->wwDBGrid1, Qt::Key_Down);
+        type(*w, 0, 0, "Ambulancia Ducato");
+        w->BtnImprimir->click();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_GE(annexctx::findLine(printed[0], "Ambulancia Ducato"), 0);
+        EXPECT_EQ(printed[0][annexctx::findLine(printed[0], QString::fromUtf8("Unidade Orçamentária"))].value(1),
+                  "Fundo Municipal de Saude");
+        w->btnOK->click();
+    }
+    {
+        auto w = open("TFDMT21_2");
+        EXPECT_TRUE(w->headerEdits[0]->text().isEmpty());
+        EXPECT_EQ(cell(*w, 0, 0), "Ambulancia Ducato");
+    }
+    EXPECT_EQ(open("TFDMT21A_2")->wwDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(open("TFDMT17_2")->headerEdits.size(), 2);
+
+    for (const char *id : {"TFDMT19", "TFDMT20"}) {
+        SCOPED_TRACE(id);
+        auto w = open(id);
+        press(w->wwDBGrid1, Qt::Key_Down);
+        const int licn = QString(id) == "TFDMT19" ? 4 : 1;
+        type(*w, 0, licn, "12a");
+        EXPECT_EQ(cell(*w, 0, licn), QString(id) == "TFDMT19" ? "12" : "12a");
+    }
+
+    auto w = open("TFDMT23");
+    press(w->wwDBGrid1, Qt::Key_Down);
+    type(*w, 0, 0, "Banco do Nordeste");
+    type(*w, 0, 1, "31/12/2028");
+    type(*w, 0, 2, "250.000,50");
+    EXPECT_EQ(w->rows()->value(0, "DATAV"), QVariant(QDate(2028, 12, 31)));
+    w->btnOK->click();
+    const datapacket::Packet p = datapacket::readFile(file("TCECVDIVIDAFUNDADA.XML"));
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0].value(1), QVariant(QDate(2028, 12, 31)));
+    EXPECT_TRUE(bytes(file("TCECVDIVIDAFUNDADA.XML")).contains("DATAV=\"20281231\""));
+}
+
+// XXIV: the first opening stores the four quadros with their default rows;
+// a value typed in Quadro3 prints before Ok (XXIV A prints quadros 1 and 2
+// only) and is there again after Ok and reopening.
+TEST_F(EditableWindow, LegislativeExpenditureFourQuadros)
+{
+    auto openXxiv = [this](int tag) {
+        ctx.tag = tag;
+        std::unique_ptr<QWidget> w(WindowRegistry::create("TFDMT24", ctx, nullptr));
+        auto *t = dynamic_cast<TFDMT24 *>(w.release());
+        EXPECT_TRUE(t);
+        t->show();
+        return std::unique_ptr<TFDMT24>(t);
+    };
+    auto w = openXxiv(0);
+    ASSERT_TRUE(w);
+    const int sizes[] = {15, 3, 11, 9};
+    for (int i = 0; i < 4; ++i) {
+        const datapacket::Packet p = datapacket::readFile(file(QString("TCECVDESPESLEGISQ%1.XML").arg(i + 1)));
+        EXPECT_EQ(p.rows.size(), sizes[i]);
+        EXPECT_EQ(p.fields.size(), i == 1 ? 6 : 5);
+        EXPECT_EQ(w->PageControl1->tabText(i), QString("Quadro%1").arg(i + 1));
+    }
+    EXPECT_EQ(datapacket::readFile(file("TCECVDESPESLEGISQ1.XML")).rows[5].value(2), QVariant("7+8+9+"));
+
+    EditableGrid *g = w->grids[2];
+    w->PageControl1->setCurrentIndex(2);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    press(g, Qt::Key_F2);
+    ASSERT_TRUE(g->editor());
+    g->editor()->selectAll();
+    QTest::keyClicks(g->editor(), "15000,25");
+    press(g->editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    w->BtnImprimir->click();
+    ASSERT_EQ(printed.size(), 4);
+    EXPECT_EQ(printed[2][annexctx::findLine(printed[2], QString::fromUtf8("Subsídios dos Vereadores"))].value(1), "15.000,25");
+    w->btnOK->click();
+    w.reset();
+
+    printed.clear();
+    w = openXxiv(1);
+    EXPECT_EQ(w->rows(2)->value(0, "VALOR"), QVariant(15000.25));
+    w->BtnImprimir->click();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_GE(annexctx::findLine(printed[0], QString::fromUtf8("Demonstrativo Nº 24A")), 0);
 }

@@ -21,6 +21,9 @@
 #include "demonstratives/dmt09.h"
 #include "demonstratives/editable/contribuicoes.h"
 #include "demonstratives/editable/educacao.h"
+#include "demonstratives/editable/saude.h"
+#include "demonstratives/editable/divida.h"
+#include "demonstratives/editable/legislativo.h"
 #include "framework/reportmodule.h"
 #include "monthly/anexo_i.h"
 #include "monthly/anexo_iii.h"
@@ -89,6 +92,16 @@ void addBuiltInModules()
     add<dmt14::Module>();
     add<dmt15::Module>();
     add<dmt16::Module>();
+    add<dmt17_2::Module>();
+    add<dmt17a_2::Module>();
+    add<dmt18::Module>();
+    add<dmt19::Module>();
+    add<dmt20::Module>();
+    add<dmt21_2::Module>();
+    add<dmt21a_2::Module>();
+    add<dmt22::Module>();
+    add<dmt23::Module>();
+    add<dmt24::Module>();
     add<fcanx2::Module>();
     add<fcanx3::Module>();
     add<fcanx4::Module>();

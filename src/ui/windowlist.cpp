@@ -2,6 +2,7 @@
 // report module opens in the standard report window.
 #include "demonstratives/dmt04_window.h"
 #include "demonstratives/editabledemowindow.h"
+#include "demonstratives/legislativowindow.h"
 #include "framework/reportwindow.h"
 #include "monthly/anexo_i_window.h"
 #include "monthly/anexo_ix_window.h"
@@ -31,5 +32,9 @@ void addBuiltInWindows()
     WindowRegistry::add(QStringLiteral("TFDMT04"), window<TFDMT04>());
     for (const char *id : {"TFDMT11", "TFDMT12", "TFDMT13", "TFDMT14", "TFDMT15", "TFDMT16"})
         WindowRegistry::add(QString::fromLatin1(id), EditableDemoWindow::factory(QString::fromLatin1(id)));
+    for (const char *id : {"TFDMT17_2", "TFDMT17A_2", "TFDMT18", "TFDMT19", "TFDMT20", "TFDMT21_2", "TFDMT21A_2", "TFDMT22",
+                           "TFDMT23"})
+        WindowRegistry::add(QString::fromLatin1(id), EditableDemoWindow::factory(QString::fromLatin1(id)));
+    WindowRegistry::add(QStringLiteral("TFDMT24"), window<TFDMT24>());
     ReportWindow::registerStandardWindows();
 }

@@ -2,6 +2,7 @@
 #include "shell/appexception.h"
 #include "shell/messages.h"
 #include <QApplication>
+#include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,12 +65,14 @@ QString EditableRowsModel::display(const Field &f, const QVariant &v)
     }
     if (isWhole(f.type))
         return QString::number(v.toLongLong());
+    if (f.type == FieldType::Date)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return v.toString();
 }
 
 bool EditableRowsModel::parse(const Field &f, const QString &typed, int width, QVariant *out)
 {
-    const QString text = isWhole(f.type) || isReal(f.type) ? typed.trimmed() : typed;
+    const QString text = isWhole(f.type) || isReal(f.type) || f.type == FieldType::Date ? typed.trimmed() : typed;
     if (text.isEmpty()) {
         *out = QVariant();
         return true;
@@ -92,6 +95,14 @@ bool EditableRowsModel::parse(const Field &f, const QString &typed, int width, Q
         if (!ok || !std::isfinite(v))
             return false;
         *out = v;
+        return true;
+    }
+    if (f.type == FieldType::Date) {
+        // Typed as the mask shows it, "31/12/2026".
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            return false;
+        *out = d;
         return true;
     }
     *out = width > 0 ? text.left(width) : text;
@@ -453,6 +464,7 @@ WindowRegistry::Factory EditableDemoWindow::factory(const QString &id)
 }
 
 void EditableDemoWindow::setDataFolder(const QString &folder) { dataFolder() = folder; }
+QString EditableDemoWindow::dataFolderSetting() { return dataFolder(); }
 
 void EditableDemoWindow::FormShow()
 {

@@ -107,6 +107,7 @@ public:
 
     // Where data files are kept (tests); empty = Retorna_Diretorio("D").
     static void setDataFolder(const QString &folder);
+    static QString dataFolderSetting();
 
     QPushButton *btnOK = nullptr;
     EditableGrid *wwDBGrid1 = nullptr;

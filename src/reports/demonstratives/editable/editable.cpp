@@ -112,14 +112,23 @@ rpt::Report Module::builtInLayout(int) const
     AnnexTable t = m_d.table;
     t.x0 = std::max(0.0, (w - t.geometry().width()) / 2);
 
+    // The typed texts follow each other on one line under the header.
+    double x = t.x0;
     for (const HeaderText &ht : m_d.headerTexts) {
-        h.label(QStringLiteral("lbl") + ht.label, {t.x0, y, 45, 5}, ht.caption).setFont(QStringLiteral("Arial"), 9);
-        h.label(ht.label, {t.x0 + 45, y, w - t.x0 - 45, 5}, QString()).setFont(QStringLiteral("Arial"), 9, true);
-        y += 5.5;
+        const double cw = ht.caption.size() * 1.9 + 2;
+        h.label(QStringLiteral("lbl") + ht.label, {x, y, cw, 5}, ht.caption).setFont(QStringLiteral("Arial"), 9);
+        h.label(ht.label, {x + cw, y, ht.width, 5}, QString()).setFont(QStringLiteral("Arial"), 9, true);
+        x += cw + ht.width + 2;
     }
+    if (!m_d.headerTexts.isEmpty())
+        y += 5.5;
     if (!m_d.banner.isEmpty()) {
         h.label(QStringLiteral("lblBanner"), {0, y + 1, w, 5}, m_d.banner).setFont(QStringLiteral("Arial"), 10, true).center();
         y += 7;
+    }
+    for (int i = 0; i < m_d.bannerNotes.size(); ++i) {
+        h.label(QStringLiteral("lblBannerNota%1").arg(i + 1), {0, y, w, 4.5}, m_d.bannerNotes.at(i)).setFont(QStringLiteral("Arial"), 9).center();
+        y += 5;
     }
     if (m_d.groupField.isEmpty()) {
         addTableHead(h, t, y + 1);

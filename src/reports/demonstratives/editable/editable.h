@@ -39,6 +39,7 @@ struct HeaderText {
     QString edit;    // the window's text box and the --option name ("EdUn")
     QString caption; // its label and printed heading ("Unidade Orçamentária")
     QString label;   // the printed label it fills ("ppLUniOrc")
+    double width = 60; // mm of the printed value
 };
 
 struct Description {
@@ -65,6 +66,7 @@ struct Description {
     QString tit1, tit2;   // title and "Demonstrativo Nº 13"
     bool landscape = false;
     QString banner;       // bold line above the headings
+    QStringList bannerNotes; // plain lines under the banner
     QString groupField;   // a new group whenever this field changes
     QString groupCaption; // printed before the group's value
     reports::AnnexTable table; // printed columns, headings and totals
