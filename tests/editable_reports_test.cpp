@@ -235,8 +235,9 @@ TEST(EditableReports, Dmt24PrintsFourQuadrosAndXxivATwo)
         EXPECT_EQ(from(q1, QString::fromUtf8("RECEITA TRIBUTÁRIA PRÓPRIA")).size(), 15);
         EXPECT_TRUE(docs[0].texts(0).contains(tag ? QString::fromUtf8("Demonstrativo Nº 24A") : QString::fromUtf8("Demonstrativo Nº 24")));
         EXPECT_TRUE(docs[1].texts(0).contains("QUADRO 2"));
-        if (!tag)
+        if (!tag) {
             EXPECT_GE(annexctx::findLine(annexctx::lines(docs[3]), "Limite Apurado (A/B)"), 0);
+        }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 

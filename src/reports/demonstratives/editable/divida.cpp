@@ -11,18 +11,7 @@ constexpr auto R = rpt::Align::Right;
 editable::Description base(const QString &id, const QString &panel, const QString &file, const QString &rtm, const QString &tit1,
                            const QString &tit2)
 {
-    editable::Description d;
-    d.id = id;
-    d.windowTitle = panel;
-    d.dataFile = file;
-    d.templateFile = rtm;
-    d.tit1 = tit1;
-    d.tit2 = tit2;
-    d.hints = {QStringLiteral("Setas de Direção = Navegação"), QStringLiteral("Ctrl + DEL = Exluir")};
-    d.table.fontSize = 10;
-    d.table.headFontSize = 9;
-    d.table.detailHeight = 5;
-    return d;
+    return editable::typedTable(id, panel, file, rtm, tit1, tit2, 10, 9, 5);
 }
 }
 

@@ -182,4 +182,21 @@ QList<reports::Statement> Module::statements(const ReportContext &) const
             {QStringLiteral("qrCliente"), QStringLiteral("select * from cadcli")}};
 }
 
+Description typedTable(const QString &id, const QString &panel, const QString &file, const QString &rtm, const QString &tit1,
+                       const QString &tit2, double fontSize, double headFontSize, double detailHeight)
+{
+    Description d;
+    d.id = id;
+    d.windowTitle = panel;
+    d.dataFile = file;
+    d.templateFile = rtm;
+    d.tit1 = tit1;
+    d.tit2 = tit2;
+    d.hints = {QStringLiteral("Setas de Direção = Navegação"), QStringLiteral("Ctrl + DEL = Exluir")};
+    d.table.fontSize = fontSize;
+    d.table.headFontSize = headFontSize;
+    d.table.detailHeight = detailHeight;
+    return d;
+}
+
 }

@@ -72,6 +72,12 @@ struct Description {
     reports::AnnexTable table; // printed columns, headings and totals
 };
 
+// The start every typed table shares: its identity, file, titles and the
+// grid's keys as hints (navigation, and delete when rows may go); the
+// printed table in the given sizes.
+Description typedTable(const QString &id, const QString &panel, const QString &file, const QString &rtm, const QString &tit1,
+                       const QString &tit2, double fontSize, double headFontSize, double detailHeight);
+
 class Module : public reports::ReportModule {
 public:
     explicit Module(Description d);

@@ -8,24 +8,11 @@ constexpr auto L = rpt::Align::Left;
 constexpr auto C = rpt::Align::Center;
 constexpr auto R = rpt::Align::Right;
 
-const QString kNav = QStringLiteral("Setas de Direção = Navegação");
-const QString kDel = QStringLiteral("Ctrl + DEL = Exluir");
-
 editable::Description base(const QString &id, const QString &panel, const QString &file, const QString &rtm, const QString &tit1,
                            const QString &tit2)
 {
-    editable::Description d;
-    d.id = id;
-    d.windowTitle = panel;
-    d.dataFile = file;
-    d.templateFile = rtm;
-    d.tit1 = tit1;
-    d.tit2 = tit2;
-    d.hints = {kNav, kDel};
+    editable::Description d = editable::typedTable(id, panel, file, rtm, tit1, tit2, 8, 8, 4.5);
     d.wordWrap = true;
-    d.table.fontSize = 8;
-    d.table.headFontSize = 8;
-    d.table.detailHeight = 4.5;
     return d;
 }
 }

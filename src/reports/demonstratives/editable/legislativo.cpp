@@ -66,19 +66,12 @@ const QList<Default> kQuadro4 = numbered(
 
 editable::Description quadro(int n)
 {
-    editable::Description d;
-    d.id = QStringLiteral("TFDMT24");
-    d.windowTitle = QStringLiteral("   DMT 24 - Despesa Total do Poder Legislativo");
-    d.dataFile = QStringLiteral("TCECVDESPESLEGISQ%1.XML").arg(n);
-    d.templateFile = QStringLiteral("T24.RTM");
-    d.tit1 = QStringLiteral("Despesa Total do Poder Legislativo");
-    d.tit2 = QStringLiteral("Demonstrativo Nº 24");
-    d.hints = {QStringLiteral("Setas de Direção = Navegação"), QStringLiteral("Ctrl + DEL = Exluir")};
+    editable::Description d = editable::typedTable(
+        QStringLiteral("TFDMT24"), QStringLiteral("   DMT 24 - Despesa Total do Poder Legislativo"),
+        QStringLiteral("TCECVDESPESLEGISQ%1.XML").arg(n), QStringLiteral("T24.RTM"),
+        QStringLiteral("Despesa Total do Poder Legislativo"), QStringLiteral("Demonstrativo Nº 24"), 9, 9, 4.5);
     d.landscape = true;
     d.wordWrap = true;
-    d.table.fontSize = 9;
-    d.table.headFontSize = 9;
-    d.table.detailHeight = 4.5;
     d.fields = {DF::integer("COD"), DF::fixedText("SQL", 256), DF::fixedText("TOT", 256), DF::fixedText("CAMPO", 256),
                 DF::real("VALOR")};
     if (n == 2)
