@@ -11,28 +11,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "tools.h"
 #include <gtest/gtest.h>
 
 namespace {
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
-
-Outcome tcecv(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(TCECV_BINARY, args);
-    if (!p.waitForFinished(300000)) {
-        p.kill(); // our own child only
-        p.waitForFinished();
-        return {-1, QString(), QStringLiteral("still running")};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using tools::Outcome;
+using tools::tcecv;
 
 // Demonstrativo IV fills the bank-balance model of the table-definitions folder.
 void addBankModel(const TestInstallation &inst)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "tools.h"
 #include <gtest/gtest.h>
 
 using annexctx::Selection;
@@ -251,21 +252,8 @@ TEST(Conferencia, PageListsEachCheckWithItsResult)
 }
 
 namespace {
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
-
-Outcome tcecv(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(TCECV_BINARY, args);
-    p.waitForFinished(300000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using tools::Outcome;
+using tools::tcecv;
 }
 
 // tcecv check: one line per check, the page as PDF, exit 0 only when all agree.

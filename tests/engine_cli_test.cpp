@@ -6,29 +6,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "tools.h"
 #include <gtest/gtest.h>
 #include <signal.h>
 
 namespace {
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
-
-Outcome tcecv(const QStringList &args, int timeoutMs = 120000)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(TCECV_BINARY, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill(); // our own child only
-        p.waitForFinished();
-        return {-1, QString(), QStringLiteral("still running")};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using tools::Outcome;
+using tools::tcecv;
 }
 
 TEST(RenderCommand, WrongArgumentsAndUnknownReports)

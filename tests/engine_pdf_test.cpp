@@ -8,58 +8,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "tools.h"
 #include <gtest/gtest.h>
 
 using namespace rpt;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+bool haveTools() { return tools::have("pdfinfo") && tools::have("pdftohtml") && tools::have("pdftotext"); }
 
-bool have(const char *tool)
-{
-    QProcess p;
-    p.start(tool, {"-v"});
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit;
-}
-bool haveTools() { return have("pdfinfo") && have("pdftohtml") && have("pdftotext"); }
-
-// pages of one text each ("<name> <n>"), in mm paper of width x height.
-Document textDocument(const QString &name, int pages, QSizeF paper)
-{
-    Document d;
-    d.title = name;
-    d.pageSize = paper;
-    d.landscape = paper.width() > paper.height();
-    FontSpec f;
-    f.family = fonts::resolveFamily("Arial");
-    f.size = 10;
-    d.fontIndex(f);
-    for (int i = 0; i < pages; ++i) {
-        Page p;
-        Item it;
-        it.x = 20;
-        it.y = 20;
-        it.w = 100;
-        it.h = 5;
-        it.value = QStringLiteral("%1 %2").arg(name).arg(i + 1);
-        p.items.push_back(it);
-        d.pages.push_back(std::move(p));
-    }
-    return d;
-}
 
 // "<item page="N">title</item>" of pdftohtml's outline, in order.
 QList<QPair<int, QString>> outline(const QString &pdf)
 {
-    const QString xml = run("pdftohtml", {"-xml", "-i", "-stdout", "-q", pdf});
+    const QString xml = tools::output("pdftohtml", {"-xml", "-i", "-stdout", "-q", pdf});
     QList<QPair<int, QString>> out;
     static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
     for (auto m = item.globalMatch(xml); m.hasNext();) {
@@ -75,9 +37,9 @@ TEST(EnginePdf, CombinedFileOpensOnItsOutline)
 {
     if (!haveTools())
         GTEST_SKIP() << "poppler-utils missing";
-    const Document a = textDocument("Alfa", 2, {210, 297});
-    const Document empty = textDocument("Vazio", 0, {210, 297});
-    const Document c = textDocument("Gama", 3, {297, 210}); // landscape
+    const Document a = tools::textDocument("Alfa", 2, {210, 297});
+    const Document empty = tools::textDocument("Vazio", 0, {210, 297});
+    const Document c = tools::textDocument("Gama", 3, {297, 210}); // landscape
     const std::vector<const Document *> docs{&a, &empty, &c};
     const QList<Bookmark> marks{
         {"ANEXO III", 0, 0},
@@ -99,12 +61,12 @@ TEST(EnginePdf, CombinedFileOpensOnItsOutline)
 
     // The pages the bookmarks open are the ones of their documents, with
     // their own paper: A4 is 595.28 x 841.89 points.
-    const QString info = run("pdfinfo", {"-f", "1", "-l", "5", path});
+    const QString info = tools::output("pdfinfo", {"-f", "1", "-l", "5", path});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+5\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page\\s+1 size:\\s+595\\.2\\d x 841\\.8\\d pts"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page\\s+3 size:\\s+841\\.8\\d x 595\\.2\\d pts"))) << info.toStdString();
-    EXPECT_TRUE(run("pdftotext", {"-f", "3", "-l", "3", path, "-"}).contains("Gama 1"));
-    EXPECT_TRUE(run("pdftotext", {"-f", "5", "-l", "5", path, "-"}).contains("Gama 3"));
+    EXPECT_TRUE(tools::output("pdftotext", {"-f", "3", "-l", "3", path, "-"}).contains("Gama 1"));
+    EXPECT_TRUE(tools::output("pdftotext", {"-f", "5", "-l", "5", path, "-"}).contains("Gama 3"));
 
     // Without bookmarks there is no outline at all.
     writePdf(docs, path, PdfOptions(), {}, &outlined);
@@ -114,10 +76,10 @@ TEST(EnginePdf, CombinedFileOpensOnItsOutline)
 
 TEST(EnginePdf, CharactersTheLayoutFaceLacksComeFromAnotherFaceKeepingTheOutline)
 {
-    if (!haveTools() || !have("pdffonts"))
+    if (!haveTools() || !tools::have("pdffonts"))
         GTEST_SKIP() << "poppler-utils missing";
     // Liberation Sans has no check mark (U+2713); DejaVu Sans has.
-    Document d = textDocument("Conferido", 1, {210, 297});
+    Document d = tools::textDocument("Conferido", 1, {210, 297});
     d.pages[0].items[0].value = QString::fromUtf8("Conferido ✓ saldo");
     QTemporaryDir dir;
     const QString path = dir.filePath("check.pdf");
@@ -125,8 +87,8 @@ TEST(EnginePdf, CharactersTheLayoutFaceLacksComeFromAnotherFaceKeepingTheOutline
     writePdf({&d}, path, PdfOptions(), {{"Conferido", 0, 0}}, &outlined);
     EXPECT_TRUE(outlined);
     EXPECT_EQ(outline(path).size(), 1);
-    EXPECT_TRUE(run("pdftotext", {path, "-"}).contains(QString::fromUtf8("Conferido ✓ saldo")));
-    const QString fonts = run("pdffonts", {path});
+    EXPECT_TRUE(tools::output("pdftotext", {path, "-"}).contains(QString::fromUtf8("Conferido ✓ saldo")));
+    const QString fonts = tools::output("pdffonts", {path});
     EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("DejaVuSans")) << fonts.toStdString();
 }
@@ -141,7 +103,7 @@ TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
     r.detail.height = 20;
     r.detail.richText("rich", {0, 0, 150, 20}, "<p>Termo de <b>verificação</b></p>");
     const Document rich = layout(r);
-    const Document plain = textDocument("Alfa", 2, {210, 297});
+    const Document plain = tools::textDocument("Alfa", 2, {210, 297});
     QTemporaryDir dir;
     struct Case {
         const char *name;
@@ -162,14 +124,14 @@ TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
         writePdf(c.docs, path, o, {{"Alfa", 0, 0}, {"Verificação", 1, 0}, {"Fora", 1, 5}}, &outlined);
         EXPECT_EQ(outlined, !c.outline.isEmpty());
         EXPECT_EQ(outline(path), c.outline);
-        EXPECT_TRUE(run("pdfinfo", {path}).contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(c.pages))));
-        EXPECT_TRUE(run("pdftotext", {path, "-"}).contains("Alfa"));
+        EXPECT_TRUE(tools::output("pdfinfo", {path}).contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(c.pages))));
+        EXPECT_TRUE(tools::output("pdftotext", {path, "-"}).contains("Alfa"));
     }
 }
 
 TEST(EnginePdf, PicturesAreWrittenDirectlyOnceAndWhereTheyBelong)
 {
-    if (!haveTools() || !have("pdftoppm") || !have("pdfimages"))
+    if (!haveTools() || !tools::have("pdftoppm") || !tools::have("pdfimages"))
         GTEST_SKIP() << "poppler-utils missing";
     // A 40 x 20 mm page; a half-transparent red logo of 20 x 10 mm at (10, 5) on
     // both pages, drawn from two copies of the same pixels as the layout makes them.
@@ -201,7 +163,7 @@ TEST(EnginePdf, PicturesAreWrittenDirectlyOnceAndWhereTheyBelong)
     EXPECT_EQ(outline(path), (QList<QPair<int, QString>>{{2, "Logo"}}));
 
     // One image object (with its soft mask) placed on both pages.
-    const QStringList rows = run("pdfimages", {"-list", path}).split('\n').mid(2);
+    const QStringList rows = tools::output("pdfimages", {"-list", path}).split('\n').mid(2);
     QStringList placements, objects;
     for (const QString &row : rows) {
         const QStringList f = row.simplified().split(' ');
@@ -221,7 +183,7 @@ TEST(EnginePdf, PicturesAreWrittenDirectlyOnceAndWhereTheyBelong)
 
     // Rendered at 254 dpi (10 pixels per mm): red inside the opaque half,
     // white in the transparent half and around the picture.
-    run("pdftoppm", {"-r", "254", "-f", "2", "-l", "2", "-png", path, dir.filePath("p")});
+    tools::output("pdftoppm", {"-r", "254", "-f", "2", "-l", "2", "-png", path, dir.filePath("p")});
     const QImage page(dir.filePath("p-2.png"));
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), 400, 1);

@@ -8,35 +8,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "tools.h"
 #include <gtest/gtest.h>
 
 using namespace rpt;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool havePoppler()
-{
-    QProcess p;
-    p.start("pdffonts", {"-v"});
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit;
-}
-
-QString info(const QString &pdf, const QString &field)
-{
-    const QString out = run("pdfinfo", {"-enc", "UTF-8", pdf});
-    const QRegularExpression rx("(?:^|\\n)" + field + ":\\s*([^\\n]*)");
-    return rx.match(out).captured(1).trimmed();
-}
-
+bool havePoppler() { return tools::have("pdffonts"); }
 }
 namespace {
 
@@ -92,7 +71,7 @@ QStringList pdfaProblems(const QString &path)
         problems << "metadata does not name conformance B";
     if (metadata.contains("/Filter"))
         problems << "metadata stream compressed";
-    const QString title = info(path, "Title");
+    const QString title = tools::pdfInfo(path, "Title");
     if (title.isEmpty() || !QString::fromUtf8(metadata).contains(title.toHtmlEscaped()))
         problems << "document information title \"" + title + "\" not in the metadata";
     const QRegularExpression intents("/OutputIntents\\s*\\[\\s*(\\d+)\\s+0\\s+R");
@@ -101,7 +80,7 @@ QStringList pdfaProblems(const QString &path)
         problems << "no PDF/A output intent";
     if (ref(intent, "/DestOutputProfile").isEmpty())
         problems << "output intent without an ICC profile";
-    const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList fonts = tools::output("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
     if (fonts.isEmpty())
         problems << "no fonts";
     for (const QString &line : fonts) {
@@ -132,7 +111,7 @@ TEST(PdfExport, PackageAsPdfA)
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(pdfaProblems(path), QStringList());
     }
-    EXPECT_TRUE(run("pdftotext", {res.combinedPath, "-"}).contains("TOTAIS")); // still searchable
+    EXPECT_TRUE(tools::output("pdftotext", {res.combinedPath, "-"}).contains("TOTAIS")); // still searchable
     // The checker finds what an ordinary file lacks.
     const QString plain = dir.filePath("plain.pdf");
     Document d;

@@ -13,58 +13,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "tools.h"
 #include <gtest/gtest.h>
 
 using namespace rpt;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+bool havePoppler() { return tools::have("pdfinfo"); }
 
-bool havePoppler()
-{
-    QProcess p;
-    p.start("pdfinfo", {"-v"});
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit;
-}
 
-// A field of pdfinfo's listing ("Title", "Author", "Pages").
-QString info(const QString &pdf, const QString &field)
-{
-    const QString out = run("pdfinfo", {"-enc", "UTF-8", pdf});
-    const QRegularExpression rx("(?:^|\\n)" + field + ":\\s*([^\\n]*)");
-    return rx.match(out).captured(1).trimmed();
-}
-
-// Pages of one text each ("<name> <n>"), Letter paper.
-Document textDocument(const QString &name, int pages)
-{
-    Document d;
-    d.title = name;
-    FontSpec f;
-    f.family = fonts::resolveFamily("Arial");
-    f.size = 10;
-    d.fontIndex(f);
-    for (int i = 0; i < pages; ++i) {
-        Page p;
-        Item it;
-        it.x = 20;
-        it.y = 20;
-        it.w = 100;
-        it.h = 5;
-        it.value = QStringLiteral("%1 %2").arg(name).arg(i + 1);
-        p.items.push_back(it);
-        d.pages.push_back(std::move(p));
-    }
-    return d;
-}
 
 // Runs fn with Qt's PDF writer instead of the direct one (the path of
 // rich text and of PDF/A), restoring the setting after.
@@ -82,7 +40,7 @@ TEST(PdfExport, DocumentInformationOnEveryWriter)
 {
     if (!havePoppler())
         GTEST_SKIP() << "poppler-utils missing";
-    Document d = textDocument("relatorio", 2);
+    Document d = tools::textDocument("relatorio", 2);
     d.infoTitle = QString::fromUtf8("ANEXO XV - Relação de Empenhos à Pagar");
     d.infoAuthor = QString::fromUtf8("PREFEITURA MUNICIPAL DE SÃO JOÃO");
     QTemporaryDir dir;
@@ -108,10 +66,10 @@ TEST(PdfExport, DocumentInformationOnEveryWriter)
             throughQt(write);
         else
             write();
-        EXPECT_EQ(info(path, "Title"), c.title);
-        EXPECT_EQ(info(path, "Author"), c.author);
-        EXPECT_EQ(info(path, "Pages"), "2"); // the file still reads whole
-        EXPECT_TRUE(run("pdftotext", {path, "-"}).contains("relatorio 2"));
+        EXPECT_EQ(tools::pdfInfo(path, "Title"), c.title);
+        EXPECT_EQ(tools::pdfInfo(path, "Author"), c.author);
+        EXPECT_EQ(tools::pdfInfo(path, "Pages"), "2"); // the file still reads whole
+        EXPECT_TRUE(tools::output("pdftotext", {path, "-"}).contains("relatorio 2"));
     }
 }
 
@@ -128,13 +86,13 @@ TEST(PdfExport, ReportsCarryTitleAndEntity)
     QTemporaryDir dir;
     const QString path = dir.filePath("xv.pdf");
     writePdf(docs.front(), path);
-    EXPECT_TRUE(info(path, "Title").startsWith("ANEXO XV - ")) << info(path, "Title").toStdString();
-    EXPECT_EQ(info(path, "Author"), entity);
+    EXPECT_TRUE(tools::pdfInfo(path, "Title").startsWith("ANEXO XV - ")) << tools::pdfInfo(path, "Title").toStdString();
+    EXPECT_EQ(tools::pdfInfo(path, "Author"), entity);
     // The name chosen in the main window replaces the entity's own.
     ctx.NomeEmpresaSel = QString::fromUtf8("CÂMARA MUNICIPAL");
     const std::vector<Document> again = annexctx::build(module, ctx);
     writePdf(again.front(), path);
-    EXPECT_EQ(info(path, "Author"), QString::fromUtf8("CÂMARA MUNICIPAL"));
+    EXPECT_EQ(tools::pdfInfo(path, "Author"), QString::fromUtf8("CÂMARA MUNICIPAL"));
 }
 
 // ---- Cut by size ------------------------------------------------------------
@@ -144,7 +102,7 @@ namespace {
 // "<item page="N">title</item>" of pdftohtml's outline, in order.
 QList<QPair<int, QString>> outline(const QString &pdf)
 {
-    const QString xml = run("pdftohtml", {"-xml", "-i", "-stdout", "-q", pdf});
+    const QString xml = tools::output("pdftohtml", {"-xml", "-i", "-stdout", "-q", pdf});
     QList<QPair<int, QString>> out;
     static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
     for (auto m = item.globalMatch(xml); m.hasNext();) {
@@ -157,7 +115,7 @@ QList<QPair<int, QString>> outline(const QString &pdf)
 // A report of `pages` pages whose footers number them "Página n de m".
 Document numbered(const QString &name, int pages)
 {
-    Document d = textDocument(name, pages);
+    Document d = tools::textDocument(name, pages);
     for (Page &p : d.pages) {
         Item it;
         it.x = 20;
@@ -194,14 +152,14 @@ TEST(PdfExport, CutBySizeAtReportThenPageBoundaries)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(files[i].bytes);
         f.close();
-        EXPECT_EQ(info(path, "Pages").toInt(), files[i].pages); // a whole file
+        EXPECT_EQ(tools::pdfInfo(path, "Pages").toInt(), files[i].pages); // a whole file
         const auto o = outline(path);
         ASSERT_FALSE(o.isEmpty()); // every file opens on its bookmarks
         EXPECT_EQ(o.front().first, 1);
         for (const auto &m : o)
             marks << m.second;
         for (int p = 1; p <= files[i].pages; ++p)
-            texts << run("pdftotext", {"-f", QString::number(p), "-l", QString::number(p), path, "-"}).simplified();
+            texts << tools::output("pdftotext", {"-f", QString::number(p), "-l", QString::number(p), path, "-"}).simplified();
     }
     // Every page once, in order, numbered as in its whole report.
     QStringList want;
@@ -247,7 +205,7 @@ TEST(PdfExport, PackageCutBySize)
         const auto &[path, n] = res.combinedParts[i];
         EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("%1_%2.pdf").arg(base).arg(i + 1, 2, 10, QChar('0')));
         EXPECT_LE(QFileInfo(path).size(), 150000) << path.toStdString();
-        EXPECT_EQ(info(path, "Pages").toInt(), n);
+        EXPECT_EQ(tools::pdfInfo(path, "Pages").toInt(), n);
         pages += n;
         for (const auto &m : outline(path))
             if (!m.second.endsWith(QString::fromUtf8(" (continuação)")))
@@ -264,25 +222,8 @@ TEST(PdfExport, PackageCutBySize)
 // ---- The command line ---------------------------------------------------------
 
 namespace {
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
-
-Outcome tcecv(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(TCECV_BINARY, args);
-    if (!p.waitForFinished(300000)) {
-        p.kill(); // our own child only
-        p.waitForFinished();
-        return {-1, QString(), QStringLiteral("still running")};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using tools::Outcome;
+using tools::tcecv;
 }
 
 TEST(PdfExport, CommandLine)
