@@ -197,6 +197,19 @@ struct Database::Impl {
         return tr;
     }
 
+    // Attaches to params.database; the handle stays 0 when that fails.
+    void attach()
+    {
+        const QByteArray path = params.database.toUtf8();
+        const QByteArray b = dpb();
+        ISC_STATUS_ARRAY st;
+        if (api->isc_attach_database(st, static_cast<short>(path.size()), path.constData(), &db,
+                                     static_cast<short>(b.size()), b.constData())) {
+            db = 0;
+            raise(*api, st);
+        }
+    }
+
     // A statement after a lost connection tries a fresh attachment instead
     // of failing until the program restarts; `lost` stays set until one works.
     void attachAgain()
@@ -206,14 +219,7 @@ struct Database::Impl {
             api->isc_detach_database(gone, &db);
         db = 0;
         writeTr = 0;
-        const QByteArray path = params.database.toUtf8();
-        const QByteArray b = dpb();
-        ISC_STATUS_ARRAY st;
-        if (api->isc_attach_database(st, static_cast<short>(path.size()), path.constData(), &db,
-                                     static_cast<short>(b.size()), b.constData())) {
-            db = 0;
-            raise(*api, st);
-        }
+        attach();
         lost = false;
     }
 
@@ -528,12 +534,7 @@ void Database::open(const ConnectionParams &params)
     close();
     d->params = params;
     d->api = &requireApi(params.clientLibrary);
-    const QByteArray path = params.database.toUtf8();
-    const QByteArray dpb = d->dpb();
-    ISC_STATUS_ARRAY st;
-    if (d->api->isc_attach_database(st, static_cast<short>(path.size()), path.constData(), &d->db,
-                                    static_cast<short>(dpb.size()), dpb.constData()))
-        raise(*d->api, st);
+    d->attach();
 }
 
 void Database::create(const ConnectionParams &params, int pageSize)
