@@ -168,21 +168,37 @@ TEST(AnexoXVIII, DetailAndTermOnFixture)
     }
 }
 
-TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
+// The grand total states the money that Anexo XII's closing "Disponível"
+// (251) states, every month and under every selection of fund link: both
+// equal the balances of the selected accounts in the generator's cash book.
+// The treasury's cash is listed under bank "000", so it counts on both.
+TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIDisponivel)
 {
-    // The treasury's cash is listed under bank "000", so the grand total
-    // matches the closing cash and bank lines of Anexo XII.
-    // Months in which no account was opened after the first day. Also under
-    // FUNDEB's fund link, which the free account (001/001) tops up when short:
-    // its money lines carry their own accounts' links. Other links are left
-    // out: some commitments are paid from an account of another link.
-    for (const bankdata::Selection &sel : {bankdata::Selection{}, bankdata::Selection{"1", "", ""}, bankdata::Selection{"3", "", ""},
-                                           bankdata::Selection{"", "002", "002"}, bankdata::Selection{"", "002", ""}}) {
-        for (int month : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+    std::vector<bankdata::Selection> selections{{}, {"1", "", ""}, {"3", "", ""}};
+    QStringList codes;
+    for (const QVariantMap &g : yearmodel::generator().rowsOf("VINGRUPO"))
+        selections.push_back({"", g.value("VINGRUPO").toString(), ""});
+    for (const QVariantMap &c : yearmodel::generator().rowsOf("VINCODIGO")) {
+        selections.push_back({"", c.value("VINGRUPO").toString(), c.value("VINCODIGO").toString()});
+        codes << c.value("VINCODIGO").toString();
+    }
+    codes.removeDuplicates();
+    for (const QString &c : codes)
+        selections.push_back({"", "", c});
+    selections.push_back({"3", "004", "003"});
+    for (const bankdata::Selection &sel : selections) {
+        for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(QStringLiteral("month %1 entity '%2' link '%3/%4'").arg(month).arg(sel.empresa, sel.grupo, sel.codigo).toStdString());
             ReportContext ctx = bankdata::onFixture(month, sel);
+            // An account opened within the month has money in the journal
+            // but no line in the annex until the next month.
             bool openedLater = false;
-            for (const bankdata::Conta &k : bankdata::contas())
+            qint64 expected = 0;
+            for (const bankdata::Conta &k : bankdata::contas()) {
                 openedLater |= k.opened > ctx.dtIni && k.opened <= ctx.DtFim;
+                if (bankdata::selected(k, sel))
+                    expected += bankdata::saldo(k.conta, ctx.DtFim);
+            }
             if (openedLater)
                 continue;
             anexo_xviii::Module m;
@@ -195,17 +211,17 @@ TEST(AnexoXVIII, GrandTotalEqualsAnexoXIIClosingBalance)
                 grand += det->decimal(i, "TOTAL");
 
             const anexo_xii::Lados l = anexo_xii::calcular(ctx);
-            Decimal bancos;
+            Decimal disponivel;
             bool closing = false;
             for (int i = 0; i < l.despesa->rowCount(); ++i) {
                 const QString balco = l.despesa->text(i, "balco");
-                if (balco == "25")
-                    closing = true;
-                if (closing && (balco == "251101" || balco == "251102" || balco == "251105"))
-                    bancos += l.despesa->decimal(i, "Valor1") + l.despesa->decimal(i, "Valor2") + l.despesa->decimal(i, "Valor3");
+                closing |= balco == "25";
+                if (closing && balco == "251")
+                    disponivel = l.despesa->decimal(i, "Valor2");
             }
-            EXPECT_EQ(grand.rescaled(2).units(), bancos.rescaled(2).units()) << "month " << month << " entity " << sel.empresa.toStdString()
-                                                                  << " link " << sel.grupo.toStdString() << "/" << sel.codigo.toStdString();
+            EXPECT_EQ(grand.rescaled(2).units(), expected);
+            EXPECT_EQ(disponivel.rescaled(2).units(), expected);
+            EXPECT_GE(expected, 0);
         }
     }
 }

@@ -56,6 +56,8 @@ const Selection kSelections[] = {
     {"", "002", "002"},
     {"", "", "002"},
     {"1", "002", "002"},
+    {"", "006", ""},
+    {"3", "004", "003"},
 };
 
 QString trace(int month, const Selection &s)
@@ -65,11 +67,9 @@ QString trace(int month, const Selection &s)
 
 } // namespace
 
-// Every check agrees on the demo data, whatever the month and selection. By
-// fund link, Anexo XVIII against Anexo XII's "Disponível" is left out: the
-// demo journal gives money lines the fund link of their entry (db/CHART.md),
-// and the health fund pays commitments of 001/001 from its account 003/001,
-// so the two sides split them differently by definition.
+// Every check agrees on the demo data, whatever the month and selection,
+// fund links included: each money line of the demo journal carries its
+// account's fund link.
 TEST(Conferencia, EveryCheckAgreesOnTheDemoYear)
 {
     for (int month = 1; month <= 12; ++month) {
@@ -77,11 +77,9 @@ TEST(Conferencia, EveryCheckAgreesOnTheDemoYear)
             SCOPED_TRACE(trace(month, s).toStdString());
             ReportContext ctx = annexctx::onFixture(month, s);
             const conferencia::Resultado r = conferencia::conferir(ctx);
-            const bool porVinculo = !s.grupo.isEmpty() || !s.codigo.isEmpty();
-            for (const char *code : {"XII-RD", "XVII-XVIII", "DMT02-XII", "III-XII", "VIII-XII", "XIII-XII", "XIV-XII"})
+            for (const char *code : {"XII-RD", "XVII-XVIII", "DMT02-XII", "XVIII-XII", "III-XII", "VIII-XII", "XIII-XII", "XIV-XII"})
                 EXPECT_TRUE(r.find(code)) << code;
-            EXPECT_EQ(r.find("XVIII-XII") == nullptr, porVinculo);
-            EXPECT_EQ(r.observacoes.size(), porVinculo ? 1 : 0);
+            EXPECT_TRUE(r.observacoes.isEmpty());
             for (const conferencia::Verificacao &v : r.itens)
                 EXPECT_TRUE(v.passou()) << v.codigo.toStdString() << ": " << v.a.toString().toStdString() << " vs "
                                         << v.b.toString().toStdString() << " " << v.causa.toStdString();
@@ -115,9 +113,9 @@ TEST(Conferencia, BothSidesAreTheReportsFigures)
         EXPECT_EQ(side("DMT02-XII", &V::b), dec(xiiLine(xii.despesa, "251101")));
         EXPECT_EQ(side("XVII-XVIII", &V::a), dec(contas));
         EXPECT_EQ(side("XVII-XVIII", &V::b), dec(contas));
-        if (c.sel.grupo.isEmpty()) {
-            EXPECT_EQ(side("XVIII-XII", &V::b), dec(xiiLine(xii.despesa, "251")));
-        }
+        EXPECT_EQ(side("XVIII-XII", &V::a), dec(contas));
+        EXPECT_EQ(side("XVIII-XII", &V::b), dec(xiiLine(xii.despesa, "251")));
+        EXPECT_EQ(side("XVIII-XII", &V::b), dec(contas));
         EXPECT_EQ(side("III-XII", &V::a), dec(yearmodel::anexoIII(c.month, c.sel).atual));
         EXPECT_EQ(side("III-XII", &V::b), dec(xiiLine(xii.receita, "22") - xiiLine(xii.receita, "2213")));
         EXPECT_EQ(side("VIII-XII", &V::b), dec(xiiLine(xii.despesa, "21") - xiiLine(xii.despesa, "2113")));
@@ -174,6 +172,17 @@ TEST(Conferencia, EachCheckFailsOnAFixtureMadeToBreakIt)
          "XVIII-XII",
          -70000,
          "12345-6"},
+        // The cash account's line, moved earlier in the journal, is outside the
+        // selection and must not be named.
+        {"an opening balance journalled under another fund link than its account's",
+         {"update condia set vingrupo = '009' where lanca = (select min(c.lanca) from condia c where c.conta = 'CX-PREF' "
+          "and c.ie = 1)",
+          "update condia set vingrupo = '001', vincodigo = '001' where lanca = (select min(c.lanca) from condia c where "
+          "c.conta = '34567-8' and c.ie = 3)"},
+         {"", "002", "002"},
+         "XVIII-XII",
+         18000000, // the account's opening balance, 180.000,00 (the generator's accounts)
+         "34567-8 tem entidade/vínculo 1 001/001"},
         {"a collection without its journal line",
          {"update receit set varec = varec + 30 where id = (select min(e.id) from receit e where e.dtlan <= '03/31/2017' "
           "and e.varec > 0)"},

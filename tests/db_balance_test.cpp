@@ -59,11 +59,42 @@ Sides anexoXII(Database &db, int month, const QString &emp)
     return s;
 }
 
-Decimal journalBalance(Database &db, const QString &balcoCondition, const QDate &fim, const QString &emp)
+Decimal journalBalance(Database &db, const QString &balcoCondition, const QDate &fim, const QString &emp,
+                       const QString &vg = {}, const QString &vc = {})
 {
     const Dataset ds = db.query("SELECT COALESCE(SUM(DEBIT - CREDI), 0) FROM CONDIA WHERE " + balcoCondition + " AND DATAE <= '" + mdy(fim) +
-                                "'" + (emp.isEmpty() ? QString() : " AND EMPRESA = " + emp));
+                                "'" + (emp.isEmpty() ? QString() : " AND EMPRESA = " + emp) +
+                                (vg.isEmpty() ? QString() : " AND VINGRUPO = '" + vg + "'") +
+                                (vc.isEmpty() ? QString() : " AND VINCODIGO = '" + vc + "'"));
     return ds.decimal(0, ds.field(0).name).rescaled(2);
+}
+
+// The money lines of the journal under each fund link hold what the bank
+// register's accounts of that link hold: each line carries its account's
+// entity and fund link, so the journal and the accounts split alike.
+void checkFundLinks(Database &db)
+{
+    const Dataset crossed = db.query("SELECT C.LANCA, C.CONTA FROM CONDIA C INNER JOIN DESCON D ON D.CONTA = C.CONTA "
+                                     "WHERE C.BALCO LIKE '2511%' AND (C.EMPRESA <> D.EMPRESA OR C.VINGRUPO <> D.VINGRUPO "
+                                     "OR C.VINCODIGO <> D.VINCODIGO)");
+    EXPECT_EQ(crossed.rowCount(), 0) << (crossed.rowCount() ? crossed.text(0, "CONTA").toStdString() : std::string());
+    QList<QPair<QString, QString>> links{{"", ""}};
+    const Dataset groups = db.query("SELECT VINGRUPO FROM VINGRUPO");
+    for (int r = 0; r < groups.rowCount(); ++r)
+        links.append({groups.text(r, "VINGRUPO").trimmed(), ""});
+    const Dataset codes = db.query("SELECT VINGRUPO, VINCODIGO FROM VINCODIGO");
+    for (int r = 0; r < codes.rowCount(); ++r)
+        links.append({codes.text(r, "VINGRUPO").trimmed(), codes.text(r, "VINCODIGO").trimmed()});
+    for (int month = 1; month <= 12; ++month) {
+        for (const auto &l : links) {
+            SCOPED_TRACE(QStringLiteral("month %1 link '%2/%3'").arg(month).arg(l.first, l.second).toStdString());
+            ReportContext ctx = annexctx::offline(month, {"", l.first, l.second});
+            const Dataset bank = db.query(anexo_xviii::Module::totalSql(ctx));
+            const Decimal available = journalBalance(db, "BALCO LIKE '2511%'", ctx.DtFim, "", l.first, l.second);
+            EXPECT_EQ(bank.decimal(0, "TOTAL").rescaled(2).toString().toStdString(), available.toString().toStdString());
+            EXPECT_GE(available.units(), 0);
+        }
+    }
 }
 
 void checkYear(Database &db)
@@ -106,6 +137,7 @@ void checkYear(Database &db)
 TEST(Balance, SmallYearBalancesEveryMonth)
 {
     checkYear(fixturedb::database());
+    checkFundLinks(fixturedb::database());
 }
 
 TEST(Balance, MediumYearBalancesEveryMonth)
@@ -122,4 +154,5 @@ TEST(Balance, MediumYearBalancesEveryMonth)
     Database db;
     db.open(c);
     checkYear(db);
+    checkFundLinks(db);
 }

@@ -140,10 +140,10 @@ const RevenueDef kRevenues[] = {
     {"1721010201", "FPM - COTA MENSAL", 1, 7200000, "001", "001", "12345-6", 0},
     {"1722010101", "ICMS - COTA MENSAL", 1, 3600000, "001", "001", "12345-6", 0},
     {"1724010001", "FUNDEB - COTA MENSAL", 1, 3000000, "002", "002", "34567-8", 0},
-    {"1761990001", "CONVÊNIO MERENDA ESCOLAR", 1, 180000, "004", "001", "12345-6", 2},
+    {"1761990001", "CONVÊNIO MERENDA ESCOLAR", 1, 180000, "004", "001", "55555-5", 2},
     {"1931110001", "DÍVIDA ATIVA DO IPTU - PRINCIPAL", 1, 48000, "001", "001", "23456-7", 0},
-    {"2112010001", "FINANCIAMENTO PROVIAS", 1, 600000, "006", "001", "12345-6", 2},
-    {"2210010001", "LEILÃO DE VEÍCULOS", 1, 90000, "005", "001", "12345-6", 2},
+    {"2112010001", "FINANCIAMENTO PROVIAS", 1, 600000, "006", "001", "77777-7", 2},
+    {"2210010001", "LEILÃO DE VEÍCULOS", 1, 90000, "005", "001", "66666-6", 2},
     {"2471010001", "CONVÊNIO PAVIMENTAÇÃO URBANA", 1, 900000, "004", "002", "45678-9", 2},
     {"7210290001", "CONTRIBUIÇÃO PATRONAL - ATIVOS", 1, 24000, "001", "001", "12345-6", 0},
     {"9721010201", "DEDUÇÃO FUNDEB - FPM", 1, -1440000, "001", "001", "12345-6", 0},
@@ -260,6 +260,10 @@ const char *const kChart[][2] = {
     {"311301", "CEF C/C 23456-7 ARRECADAÇÃO"},   {"311401", "BB APLICAÇÃO 56789-0"},
     {"311501", "BB C/C 34567-8 FUNDEB"},         {"311502", "CEF C/C 45678-9 CONVÊNIO"},
     {"311503", "CEF C/C 22222-2 FMS SUS"},
+    {"311504", "CEF C/C 44444-4 FMS SAÚDE FAMÍLIA"}, {"311505", "BB C/C 55555-5 MERENDA ESCOLAR"},
+    {"311506", "BB C/C 55566-1 QUADRA ESPORTIVA"}, {"311507", "BB C/C 66666-6 ALIEN. VEÍCULOS"},
+    {"311508", "BB C/C 66677-2 ALIEN. TERRENOS"}, {"311509", "BB C/C 77777-7 FIN. PROVIAS"},
+    {"311510", "CEF C/C 77788-3 FIN. EQUIP. HOSP."}, {"311511", "BB C/C 77799-9 FIN. ILUMINAÇÃO"},
 };
 } // namespace
 
@@ -338,6 +342,18 @@ const Account &Generator::account(const QString &conta) const
         if (a.conta == conta)
             return a;
     throw AppError(QStringLiteral("demo: unknown account %1").arg(conta));
+}
+
+QString Generator::accountFor(int emp, const QString &vg, const QString &vc) const
+{
+    const QString main = m_mainAccount.value(emp);
+    const Account &m = account(main);
+    if (m.vg == vg && m.vc == vc)
+        return main;
+    for (const Account &a : m_accounts)
+        if (a.emp == emp && a.vg == vg && a.vc == vc)
+            return a.conta;
+    return main;
 }
 
 QString Generator::titco(const QString &balco) const { return m_titles.value(balco, balco); }
@@ -566,6 +582,16 @@ void Generator::banks()
     acct("11111-1", "001", "1234-5", "CÂMARA MOV.", "311203", 2, "001", "001", old, QDate(), 60000);
     acct("22222-2", "104", "0456-1", "FMS - SUS", "311503", 3, "003", "002", old, QDate(), 150000);
     acct("33333-3", "001", "1234-5", "FMS PRÓPRIOS", "311204", 3, "003", "001", old, QDate(), 50000);
+    // Money tied to an agreement, an asset sale or a credit operation is kept
+    // in an account of its own fund link.
+    acct("44444-4", "104", "0456-1", "CONV.SAÚDE FAM.", "311504", 3, "004", "003", old, QDate(), 0);
+    acct("55555-5", "001", "1234-5", "CONV.MERENDA", "311505", 1, "004", "001", old, QDate(), 0);
+    acct("55566-1", "001", "1234-5", "CONV.QUADRA", "311506", 1, "004", "004", old, QDate(), 0);
+    acct("66666-6", "001", "1234-5", "ALIEN.VEÍCULOS", "311507", 1, "005", "001", old, QDate(), 0);
+    acct("66677-2", "001", "1234-5", "ALIEN.TERRENOS", "311508", 1, "005", "002", old, QDate(), 0);
+    acct("77777-7", "001", "1234-5", "FIN.PROVIAS", "311509", 1, "006", "001", old, QDate(), 0);
+    acct("77788-3", "104", "0456-1", "FIN.EQUIP.HOSP.", "311510", 1, "006", "002", old, QDate(), 0);
+    acct("77799-9", "001", "1234-5", "FIN.ILUMINAÇÃO", "311511", 1, "006", "003", old, QDate(), 0);
     m_mainAccount = {{1, "12345-6"}, {2, "11111-1"}, {3, "33333-3"}};
 }
 
@@ -702,7 +728,7 @@ void Generator::budget()
             else if (f.vg == "004" && f.vc == "002")
                 f.conta = "45678-9";
             else
-                f.conta = m_mainAccount.value(f.emp);
+                f.conta = accountFor(f.emp, f.vg, f.vc);
             m_fichas.append(f);
             add("DESDIS", {f.ficha, f.emp, f.poder, f.orgao, f.unidade, f.codlo, f.cfpro, f.projativ, f.acao, f.catec,
                            money(f.dotac), f.credito, f.extra, QVariant(), f.vg, f.vc, "1",
@@ -710,10 +736,7 @@ void Generator::budget()
         }
     }
     // Extra-budget records: unpaid commitments of earlier years and deposits.
-    const struct {
-        const char *balco;
-        const char *vg;
-    } extras[] = {{"321101", "001"}, {"321102", "001"}, {"322101", "001"}, {"322102", "001"}};
+    const char *const extras[] = {"321101", "321102", "322101", "322102"};
     for (int emp = 1; emp <= 3; ++emp) {
         const UnitDef *unit = nullptr;
         for (const UnitDef &u : kUnits)
@@ -728,10 +751,12 @@ void Generator::budget()
             f.unidade = unit->unidade;
             f.codlo = f.poder + f.orgao + f.unidade;
             f.extra = "S";
-            f.balco = x.balco;
-            f.vg = x.vg;
-            f.vc = "001";
+            f.balco = x;
             f.conta = m_mainAccount.value(emp);
+            // Paid from the entity's main account, so under that account's
+            // fund link (the health fund's is 003/001).
+            f.vg = account(f.conta).vg;
+            f.vc = account(f.conta).vc;
             m_fichas.append(f);
             add("DESDIS", {f.ficha, f.emp, f.poder, f.orgao, f.unidade, f.codlo, QVariant(), QVariant(), QVariant(),
                            QVariant(), money(0), QVariant(), "S", f.balco, f.vg, f.vc, QVariant(), QVariant(), QVariant()});

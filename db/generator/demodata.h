@@ -168,6 +168,9 @@ private:
     void entry(const QDate &d, int ie, int emp, const QString &vg, const QString &vc, const QString &histo,
                const QList<Line> &lines, const QString &cheqn = QString(), const QDate &cleared = QDate(), int pkemp = 0);
     const Account &account(const QString &conta) const;
+    // The account an entity's money of a fund link moves through: its main
+    // account when that is of the link, else its first account of the link.
+    QString accountFor(int emp, const QString &vg, const QString &vc) const;
     QString titco(const QString &balco) const;
 
     void settings();

@@ -1,5 +1,5 @@
 // Agreements, asset sales and credit operations added to the first five
-// (revenue()): each with a fund link and revenue record of its own, so that
+// (revenue()): each with a fund link, revenue record and bank account of its own, so that
 // Anexos V to VII list receipts in several months, several in one month, and
 // leave some agreements out of a month. Runs after liquidity(): receipts only
 // bring money in, so the balances decided there still hold, and before
@@ -47,16 +47,16 @@ const char *const kNodes[][2] = {
 // March has every kind with two or more agreements; January none at all.
 const AgreementDef kAgreements[] = {
     {"CONVÊNIO SAÚDE DA FAMÍLIA - MS", "CO", 3, 240000, nullptr, 0, nullptr, "004", "003", "CONVÊNIO SAÚDE DA FAMÍLIA",
-     "1761990002", "CONVÊNIO SAÚDE DA FAMÍLIA", "22222-2", {{2, 1}, {3, 2}, {5, 1}, {8, 1}, {11, 1}}},
+     "1761990002", "CONVÊNIO SAÚDE DA FAMÍLIA", "44444-4", {{2, 1}, {3, 2}, {5, 1}, {8, 1}, {11, 1}}},
     {"CONVÊNIO QUADRA ESPORTIVA - ESTADO", "CO", 1, 650000, nullptr, 0, nullptr, "004", "004", "CONVÊNIO QUADRA ESPORTIVA",
-     "2471010002", "CONVÊNIO QUADRA ESPORTIVA", "12345-6", {{3, 2}, {6, 1}, {10, 1}}},
+     "2471010002", "CONVÊNIO QUADRA ESPORTIVA", "55566-1", {{3, 2}, {6, 1}, {10, 1}}},
     {"ALIENAÇÃO DE TERRENO - LOTE 12", "AL", 1, 210000, nullptr, 0, nullptr, "005", "002", "ALIENAÇÃO DE TERRENOS",
-     "2220010001", "ALIENAÇÃO DE TERRENO - LOTE 12", "12345-6", {{3, 1}, {7, 1}, {10, 1}}},
+     "2220010001", "ALIENAÇÃO DE TERRENO - LOTE 12", "66677-2", {{3, 1}, {7, 1}, {10, 1}}},
     {"FINANCIAMENTO EQUIPAMENTOS HOSPITALARES - CEF", "OC", 1, 360000, "CAIXA ECONÔMICA FEDERAL", 720, "Dia", "006", "002",
-     "FINANCIAMENTO EQUIP. HOSPITALARES", "2112010002", "FINANCIAMENTO DE EQUIPAMENTOS HOSPITALARES", "12345-6",
+     "FINANCIAMENTO EQUIP. HOSPITALARES", "2112010002", "FINANCIAMENTO DE EQUIPAMENTOS HOSPITALARES", "77788-3",
      {{3, 2}, {4, 1}}},
     {"FINANCIAMENTO ILUMINAÇÃO PÚBLICA - BB", "OC", 1, 480000, "BANCO DO BRASIL S.A.", 10, "Ano", "006", "003",
-     "FINANCIAMENTO ILUMINAÇÃO PÚBLICA", "2112010003", "FINANCIAMENTO DE ILUMINAÇÃO PÚBLICA", "12345-6",
+     "FINANCIAMENTO ILUMINAÇÃO PÚBLICA", "2112010003", "FINANCIAMENTO DE ILUMINAÇÃO PÚBLICA", "77799-9",
      {{3, 1}, {6, 1}, {12, 1}}},
 };
 }

@@ -53,14 +53,19 @@ QString dataBr(const QVariant &v) { return v.toDate().toString(QStringLiteral("d
 // the journal then counts it under one selection and the cash book under another.
 QString vinculoDivergente(const ReportContext &ctx)
 {
-    // Only the dimensions the selection splits by.
+    // Only the dimensions the selection splits by, and only lines that the
+    // selection takes on one side and not on the other.
     QStringList diff;
+    auto dimension = [&](const QString &column, const QString &value) {
+        const QString v = sql::quote(value);
+        diff << QStringLiteral("(c.%1 is distinct from d.%1 and (c.%1 = '%2' or d.%1 = '%2'))").arg(column, v);
+    };
     if (!ctx.EmpresaSel.isEmpty())
-        diff << QStringLiteral("c.empresa is distinct from d.empresa");
+        dimension(QStringLiteral("empresa"), ctx.EmpresaSel);
     if (!ctx.VinGrupoSel.trimmed().isEmpty())
-        diff << QStringLiteral("c.vingrupo is distinct from d.vingrupo");
+        dimension(QStringLiteral("vingrupo"), ctx.VinGrupoSel.trimmed());
     if (!ctx.VinCodigoSel.trimmed().isEmpty())
-        diff << QStringLiteral("c.vincodigo is distinct from d.vincodigo");
+        dimension(QStringLiteral("vincodigo"), ctx.VinCodigoSel.trimmed());
     if (diff.isEmpty())
         return {};
     const QString sql =
@@ -291,15 +296,7 @@ Resultado conferir(ReportContext &ctx, const Figuras &f)
             });
     }
 
-    // The journal's money lines carry the fund link of their entry, a bank
-    // account its own: a payment of one link from another link's account
-    // falls under different links on the two sides, so they cannot agree by
-    // fund link.
-    const bool porVinculo = !ctx.VinGrupoSel.trimmed().isEmpty() || !ctx.VinCodigoSel.trimmed().isEmpty();
-    if (f.xviiiTotalGeral && f.xiiReceita && porVinculo) {
-        res.observacoes << QStringLiteral("Anexo XVIII x Anexo XII (Disponível) não se confere por vínculo: o diário registra o "
-                                          "vínculo de cada lançamento e o Anexo XVIII o de cada conta bancária.");
-    } else if (f.xviiiTotalGeral && f.xiiReceita) {
+    if (f.xviiiTotalGeral && f.xiiReceita) {
         add({QStringLiteral("XVIII-XII"), QStringLiteral("Anexo XVIII: TOTAL GERAL = Anexo XII: Disponível"),
              QStringLiteral("Os saldos das contas no livro caixa e o disponível (251) do saldo para o exercício seguinte."),
              QStringLiteral("TOTAL GERAL (Anexo XVIII)"), QStringLiteral("Disponível (Anexo XII)"), *f.xviiiTotalGeral, f.xiiDisponivel, {}},
