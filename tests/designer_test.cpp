@@ -655,3 +655,51 @@ TEST_F(Fixture, PageSetupChangesPaperOrientationAndMargins)
     EXPECT_NEAR(d.pageSize.height(), 210, 0.01);
     EXPECT_TRUE(d.landscape);
 }
+
+// Rich text typed on the canvas itself: a double click opens the formatted
+// editor over the element, typing is one undo step, Esc closes it, and the
+// print fills the placeholder typed there.
+TEST_F(Fixture, RichTextIsTypedInPlaceOnTheCanvas)
+{
+    rpt::Report layout = module.builtInLayout(0);
+    layout.summary.richText(QStringLiteral("Termo"), {0, 6, 150, 10}, QStringLiteral("<p>Sr. &lt;NOME&gt; declara.</p>")).stretching();
+    DesignerWindow w(request(layout));
+    w.resize(1400, 950);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    designer::BandCanvas *canvas = w.canvas();
+    designer::DesignDocument *doc = w.document();
+    const ElementRef termo = refOf(w, QStringLiteral("Termo"));
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, canvas->elementRectPx(termo).center());
+    designer::RichTextField *f = canvas->inPlaceEditor();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->parentWidget(), canvas);
+    EXPECT_EQ(f->geometry().topLeft(), canvas->elementRectPx(termo).topLeft());
+    EXPECT_EQ(f->edit->toPlainText(), QStringLiteral("Sr. <NOME> declara."));
+    EXPECT_GE(f->cboPlaceholders->findText(QStringLiteral("<VALOR>")), 0);
+
+    const int steps = doc->undoStack()->count();
+    f->edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f->edit, QStringLiteral(" Saldo: <VALOR>"));
+    EXPECT_EQ(doc->undoStack()->count(), steps + 1); // the typing is one step
+    QTextDocument typed;
+    typed.setHtml(doc->element(termo)->text);
+    EXPECT_EQ(typed.toPlainText(), QStringLiteral("Sr. <NOME> declara. Saldo: <VALOR>"));
+    EXPECT_TRUE(w.grab().save(QDir::temp().filePath(QStringLiteral("tcecv_designer_inplace.png"))));
+    QTest::keyClick(f->edit, Qt::Key_Escape);
+    EXPECT_EQ(canvas->inPlaceEditor(), nullptr);
+
+    // Undo takes the typing back; redo brings it again.
+    doc->undoStack()->undo();
+    typed.setHtml(doc->element(termo)->text);
+    EXPECT_EQ(typed.toPlainText(), QStringLiteral("Sr. <NOME> declara."));
+    doc->undoStack()->redo();
+    ASSERT_TRUE(w.save());
+    w.close();
+    QString all;
+    for (const auto &td : printed().richTexts)
+        all += td->toPlainText();
+    // The summary prints after the last row of the test data (Posto de Saúde, 320).
+    EXPECT_TRUE(all.contains(QString::fromUtf8("Sr. Posto de Saúde declara. Saldo: 320"))) << all.toStdString();
+}

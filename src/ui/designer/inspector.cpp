@@ -250,7 +250,7 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
         const rpt::Element *cur = m_doc->element(m_doc->selection().elements.first());
         if (!cur || cur->name == n)
             return;
-        if (const_cast<rpt::Report &>(m_doc->report()).find(n)) {
+        if (m_doc->nameTaken(n)) {
             m_name->setText(cur->name); // names identify elements: keep them unique
             return;
         }
