@@ -25,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,6 +449,14 @@ TEST_F(Fixture, DemonstrativoIIIChequeListIsEditedFromItsTab)
         if (tabs->tabText(i).endsWith(QStringLiteral("ppSubReport2")))
             list = i;
     ASSERT_GE(list, 0);
+    // From the inspector of the sub-report's box as well as from its tab.
+    doc->select({refOf(doc, QStringLiteral("ppSubReport1"))});
+    auto *open = w.findChild<QPushButton *>(QStringLiteral("btnEditarSubrelatorio"));
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    open->click();
+    EXPECT_EQ(doc->report().name, "ppSubReport1");
+    EXPECT_EQ(tabs->currentIndex(), list - 1);
     tabs->setCurrentIndex(list);
     EXPECT_EQ(doc->report().name, "ppSubReport2");
     const ElementRef valor = refOf(doc, QStringLiteral("ppLabel9"));

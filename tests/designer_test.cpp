@@ -675,7 +675,12 @@ TEST_F(Fixture, RichTextIsTypedInPlaceOnTheCanvas)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->parentWidget(), canvas);
-    EXPECT_EQ(f->geometry().topLeft(), canvas->elementRectPx(termo).topLeft());
+    // Typed where the text lies: the typing area starts at the element, the
+    // placeholder list shows with it.
+    const QRect er = canvas->elementRectPx(termo);
+    EXPECT_EQ(f->edit->mapTo(canvas, QPoint(0, 0)), er.topLeft());
+    EXPECT_TRUE(f->cboPlaceholders->isVisible());
+    EXPECT_TRUE(canvas->rect().contains(f->btnInsert->mapTo(canvas, f->btnInsert->rect().bottomRight())));
     EXPECT_EQ(f->edit->toPlainText(), QStringLiteral("Sr. <NOME> declara."));
     EXPECT_GE(f->cboPlaceholders->findText(QStringLiteral("<VALOR>")), 0);
 

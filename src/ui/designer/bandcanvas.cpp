@@ -3,6 +3,7 @@
 #include "layout.h"
 #include "render.h"
 #include "richtextfield.h"
+#include <QLayout>
 #include <QTextEdit>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -124,8 +125,7 @@ BandCanvas::BandCanvas(DesignDocument *doc, QWidget *parent) : QWidget(parent), 
                     m_inPlace->setContent(e->text);
                     m_inPlaceShown = e->text;
                 }
-                const QRect r = elementRectPx(m_inPlaceRef);
-                m_inPlace->move(r.topLeft());
+                placeInPlace();
             }
         }
     });
@@ -191,6 +191,8 @@ QSize BandCanvas::sizeHint() const
     for (int i = 0; i < m_doc->bandCount(); ++i)
         if (m_doc->bandPresent(i))
             h += int(std::lround(m_doc->band(i).height * k)) + kBar;
+    if (m_inPlace)
+        h = std::max(h, m_inPlace->geometry().bottom() + 1 - 40);
     return QSize(w, h + 40);
 }
 
@@ -807,8 +809,8 @@ bool BandCanvas::editInPlace(ElementRef ref)
     m_inPlaceRef = ref;
     m_inPlace = new RichTextField(this);
     m_inPlace->setObjectName(QStringLiteral("edtTextoRicoNoLocal"));
-    m_inPlace->setAutoFillBackground(true);
-    m_inPlace->setStyleSheet(QStringLiteral("designer--RichTextField { border: 1px solid #2060d0; }"));
+    m_inPlace->setAttribute(Qt::WA_StyledBackground);
+    m_inPlace->setStyleSheet(QStringLiteral("designer--RichTextField { background: palette(window); border: 1px solid #2060d0; }"));
     QStringList names;
     for (const QString &f : m_doc->catalog().fields.value(m_doc->pipelineOf(*e).toUpper()))
         names << u'<' + f.toUpper() + u'>';
@@ -822,9 +824,7 @@ bool BandCanvas::editInPlace(ElementRef ref)
     m_inPlace->setBaseFont(rpt::fonts::qfont(base));
     m_inPlace->setContent(e->text);
     m_inPlaceShown = e->text;
-    // Over the element, and large enough for its toolbar and a few lines.
-    const QRect r = elementRectPx(ref);
-    m_inPlace->setGeometry(QRect(r.topLeft(), QSize(std::max(r.width(), 520), std::max(r.height() + 60, 180))));
+    placeInPlace();
     connect(m_inPlace, &RichTextField::changed, this, [this] {
         const QString t = m_inPlace->content();
         m_inPlaceShown = t;
@@ -839,9 +839,27 @@ bool BandCanvas::editInPlace(ElementRef ref)
     });
     m_inPlace->edit->installEventFilter(this);
     m_inPlace->show();
+    placeInPlace();
     m_inPlace->raise();
     m_inPlace->edit->setFocus();
     return true;
+}
+
+// The typing area over the element, its tools just above it when there is
+// room; large enough for the tools, the placeholders and a few lines.
+void BandCanvas::placeInPlace()
+{
+    if (!m_inPlace)
+        return;
+    const QRect r = elementRectPx(m_inPlaceRef);
+    // Tools and the placeholder row around a typing area of at least a few lines.
+    const int chrome = std::max(60, m_inPlace->minimumSizeHint().height() - m_inPlace->edit->minimumSizeHint().height());
+    m_inPlace->resize(std::max(r.width(), 520), std::max(r.height(), 120) + chrome);
+    if (QLayout *l = m_inPlace->layout())
+        l->activate();
+    const int above = m_inPlace->edit->mapTo(m_inPlace, QPoint(0, 0)).y();
+    m_inPlace->move(r.left(), std::max(0, r.top() - above));
+    relayout(); // the canvas grows to show all of it
 }
 
 void BandCanvas::closeInPlace()
@@ -853,6 +871,7 @@ void BandCanvas::closeInPlace()
     m_inPlaceRef = {};
     f->hide();
     f->deleteLater();
+    relayout();
     setFocus();
 }
 

@@ -85,6 +85,7 @@ private:
     double snapY(double y, int band, const QList<ElementRef> &moving, bool *snapped);
     double gridSnap(double v) const;
     void placeElement(int band, QPointF mm, rpt::Element e);
+    void placeInPlace();
 
     DesignDocument *m_doc;
     double m_zoom = 1.0;
