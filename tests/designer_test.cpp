@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -707,4 +709,44 @@ TEST_F(Fixture, RichTextIsTypedInPlaceOnTheCanvas)
         all += td->toPlainText();
     // The summary prints after the last row of the test data (Posto de Saúde, 320).
     EXPECT_TRUE(all.contains(QString::fromUtf8("Sr. Posto de Saúde declara. Saldo: 320"))) << all.toStdString();
+}
+
+// A sub-report copied and pasted: the copy and everything inside it get
+// names of their own (the reports set texts by name), and a box that
+// follows the copied one follows the copy.
+TEST_F(Fixture, PastedSubreportsGetNamesOfTheirOwn)
+{
+    rpt::Report layout = module.builtInLayout(0);
+    auto inner = std::make_shared<rpt::Report>(QStringLiteral("Interno"));
+    inner->detail.height = 5;
+    inner->detail.label(QStringLiteral("lblInterno"), {0, 0, 30, 5}, QStringLiteral("DENTRO"));
+    layout.summary.child(QStringLiteral("subA"), {0, 30, 100, 5}, inner);
+    layout.summary.child(QStringLiteral("subB"), {0, 36, 100, 5}, std::make_shared<rpt::Report>(*inner)).shiftBelow(QStringLiteral("subA"));
+    layout.find(QStringLiteral("subB"))->subreport->detail.elements[0].name = QStringLiteral("lblOutro");
+    DesignerWindow w(request(layout));
+    designer::DesignDocument *doc = w.document();
+    doc->select({refOf(w, QStringLiteral("subA")), refOf(w, QStringLiteral("subB"))});
+    child<QAction>(w, "actCopiar")->trigger();
+    child<QAction>(w, "actColar")->trigger();
+    rpt::Report root = doc->root();
+    QStringList names;
+    std::function<void(rpt::Report &)> walk = [&](rpt::Report &r) {
+        for (rpt::Band *b : r.bands())
+            for (rpt::Element &e : b->elements) {
+                names << e.name;
+                if (e.subreport)
+                    walk(*e.subreport);
+            }
+    };
+    walk(root);
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << names.join(u',').toStdString();
+    const rpt::Element *a1 = root.find(QStringLiteral("subA1"));
+    const rpt::Element *b1 = root.find(QStringLiteral("subB1"));
+    ASSERT_TRUE(a1 && b1);
+    EXPECT_EQ(b1->shiftRelativeTo, "subA1");
+    EXPECT_EQ(a1->subreport->detail.elements[0].name, "lblInterno1");
+    EXPECT_EQ(a1->subreport->detail.elements[0].text, "DENTRO");
+    EXPECT_EQ(root.find(QStringLiteral("subB"))->shiftRelativeTo, "subA"); // the originals untouched
+    // Four sub-reports now, each with its own tab.
+    EXPECT_EQ(w.subreportTabs()->count(), 5);
 }

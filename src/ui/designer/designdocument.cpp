@@ -1,6 +1,8 @@
 #include "designdocument.h"
 #include "template.h"
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUndoCommand>
 #include <algorithm>
 
@@ -444,23 +446,51 @@ bool DesignDocument::paste(const QString &text, int bandIndex)
                 if (e.rect == c.rect)
                     onTop = true;
         s.elements.clear();
-        for (rpt::Element e : clip.detail.elements) {
-            if (onTop)
-                e.rect.translate(2, 2);
-            QString base = e.name;
+        // Names unique against the layout as being changed, pasted names
+        // included, inside pasted sub-reports too; rules that follow a
+        // renamed element follow its new name.
+        QSet<QString> used;
+        QHash<QString, QString> renamed;
+        auto fresh = [&](const QString &old) {
+            QString base = old;
             base.remove(QRegularExpression(QStringLiteral("\\d+$")));
             if (base.isEmpty())
                 base = QStringLiteral("Elemento");
-            // Unique against the layout as being changed, pasted names included.
             int n = 1;
             QString name;
             do {
                 name = base + QString::number(n++);
-            } while (r.find(name) || nameTaken(name));
-            e.name = name;
+            } while (r.find(name) || nameTaken(name) || used.contains(name));
+            used.insert(name);
+            renamed.insert(old, name);
+            return name;
+        };
+        std::function<void(rpt::Element &)> rename = [&](rpt::Element &e) {
+            e.name = fresh(e.name);
+            if (!e.subreport)
+                return;
+            e.subreport = std::make_shared<rpt::Report>(*e.subreport);
+            for (rpt::Band *b : e.subreport->bands())
+                for (rpt::Element &inner : b->elements)
+                    rename(inner);
+        };
+        for (rpt::Element e : clip.detail.elements) {
+            if (onTop)
+                e.rect.translate(2, 2);
+            rename(e);
             els.push_back(std::move(e));
             s.elements.append({bandIndex, int(els.size()) - 1});
         }
+        std::function<void(rpt::Element &)> follow = [&](rpt::Element &e) {
+            if (renamed.contains(e.shiftRelativeTo))
+                e.shiftRelativeTo = renamed.value(e.shiftRelativeTo);
+            if (e.subreport)
+                for (rpt::Band *b : e.subreport->bands())
+                    for (rpt::Element &inner : b->elements)
+                        follow(inner);
+        };
+        for (const ElementRef &ref : s.elements)
+            follow(els[size_t(ref.index)]);
         s.band = bandIndex;
         return true;
     });
