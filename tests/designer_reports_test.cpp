@@ -441,8 +441,12 @@ TEST_F(Fixture, DemonstrativoIIIChequeListIsEditedFromItsTab)
     ReportContext ctx = bankdata::onFixture(month);
     dmt03::Module module;
     DesignerWindow w(request(module, ctx));
+    w.resize(1400, 950);
     w.show();
     designer::DesignDocument *doc = w.document();
+    EXPECT_TRUE(w.grab().save(QDir::temp().filePath(QStringLiteral("tcecv_designer_dmt03.png"))));
+    // Its detail is empty: the inspector starts on a band that is there.
+    EXPECT_TRUE(doc->bandPresent(doc->selection().band));
     QTabBar *tabs = w.subreportTabs();
     int list = -1;
     for (int i = 0; i < tabs->count(); ++i)

@@ -110,10 +110,16 @@ void DesignDocument::rebind()
 
 Selection DesignDocument::startSelection() const
 {
+    // The detail, else the first band there is.
     Selection s;
+    s.band = -1;
     for (int i = 0; i < bandCount(); ++i)
         if (band(i).type == rpt::BandType::Detail && bandPresent(i))
             s.band = i;
+    for (int i = 0; i < bandCount() && s.band < 0; ++i)
+        if (bandPresent(i))
+            s.band = i;
+    s.band = std::max(0, s.band);
     return s;
 }
 
