@@ -385,6 +385,13 @@ TEST_F(Fixture, AnexoXIISubreportIsEditedInTheDesignerAndPrinted)
     EXPECT_EQ(receitaTitle()[0].text, QString::fromUtf8("Rótulo")); // the typing undone
     doc->undoStack()->redo();
     EXPECT_EQ(receitaTitle()[0].text, "RECEITAS DO PERIODO");
+    // Esc: first the selection goes, then back to the main report.
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    EXPECT_EQ(doc->path().size(), 1);
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    EXPECT_TRUE(doc->path().isEmpty());
+    EXPECT_EQ(tabs->currentIndex(), 0);
     ASSERT_TRUE(w.save());
     w.close();
 

@@ -903,6 +903,9 @@ void BandCanvas::keyPressEvent(QKeyEvent *ev)
         } else if (m_tool) {
             setTool(std::nullopt);
             emit toolUsed();
+        } else if (m_doc->selection().elements.isEmpty() && !m_doc->path().isEmpty()) {
+            // Nothing selected inside a sub-report: back to the report holding it.
+            m_doc->setPath(m_doc->path().mid(0, m_doc->path().size() - 1));
         } else {
             m_doc->select({});
         }

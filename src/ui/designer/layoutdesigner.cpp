@@ -521,8 +521,9 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
                "Arraste a barra com o nome da banda para mudar a altura.\r"
                "Escolha um elemento na paleta e clique na banda para inseri-lo; arraste um campo da lista "
                "para criar um texto de dados.\r"
-               "Duplo clique num sub-relatório abre-o para edição; as abas acima do desenho voltam ao relatório "
-               "principal. As bandas fixas entram e saem pelo menu Relatório > Bandas.")
+               "Duplo clique num sub-relatório abre-o para edição; as abas acima do desenho ou Esc (sem nada "
+               "selecionado) voltam ao relatório principal. Duplo clique num texto rico edita-o no próprio desenho.\r"
+               "As bandas fixas entram e saem pelo menu Relatório > Bandas.")
                 .arg(QLocale().toString(BandCanvas::kStep), QLocale().toString(BandCanvas::kBigStep)),
             tr("Ajuda"));
     });
