@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -654,4 +656,97 @@ TEST_F(Fixture, PageSetupChangesPaperOrientationAndMargins)
     EXPECT_NEAR(d.pageSize.width(), 297, 0.01);
     EXPECT_NEAR(d.pageSize.height(), 210, 0.01);
     EXPECT_TRUE(d.landscape);
+}
+
+// Rich text typed on the canvas itself: a double click opens the formatted
+// editor over the element, typing is one undo step, Esc closes it, and the
+// print fills the placeholder typed there.
+TEST_F(Fixture, RichTextIsTypedInPlaceOnTheCanvas)
+{
+    rpt::Report layout = module.builtInLayout(0);
+    layout.summary.richText(QStringLiteral("Termo"), {0, 6, 150, 10}, QStringLiteral("<p>Sr. &lt;NOME&gt; declara.</p>")).stretching();
+    DesignerWindow w(request(layout));
+    w.resize(1400, 950);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    designer::BandCanvas *canvas = w.canvas();
+    designer::DesignDocument *doc = w.document();
+    const ElementRef termo = refOf(w, QStringLiteral("Termo"));
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, canvas->elementRectPx(termo).center());
+    designer::RichTextField *f = canvas->inPlaceEditor();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->parentWidget(), canvas);
+    // Typed where the text lies: the typing area starts at the element, the
+    // placeholder list shows with it.
+    const QRect er = canvas->elementRectPx(termo);
+    EXPECT_EQ(f->edit->mapTo(canvas, QPoint(0, 0)), er.topLeft());
+    EXPECT_TRUE(f->cboPlaceholders->isVisible());
+    EXPECT_TRUE(canvas->rect().contains(f->btnInsert->mapTo(canvas, f->btnInsert->rect().bottomRight())));
+    EXPECT_EQ(f->edit->toPlainText(), QStringLiteral("Sr. <NOME> declara."));
+    EXPECT_GE(f->cboPlaceholders->findText(QStringLiteral("<VALOR>")), 0);
+
+    const int steps = doc->undoStack()->count();
+    f->edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f->edit, QStringLiteral(" Saldo: <VALOR>"));
+    EXPECT_EQ(doc->undoStack()->count(), steps + 1); // the typing is one step
+    QTextDocument typed;
+    typed.setHtml(doc->element(termo)->text);
+    EXPECT_EQ(typed.toPlainText(), QStringLiteral("Sr. <NOME> declara. Saldo: <VALOR>"));
+    EXPECT_TRUE(w.grab().save(QDir::temp().filePath(QStringLiteral("tcecv_designer_inplace.png"))));
+    QTest::keyClick(f->edit, Qt::Key_Escape);
+    EXPECT_EQ(canvas->inPlaceEditor(), nullptr);
+
+    // Undo takes the typing back; redo brings it again.
+    doc->undoStack()->undo();
+    typed.setHtml(doc->element(termo)->text);
+    EXPECT_EQ(typed.toPlainText(), QStringLiteral("Sr. <NOME> declara."));
+    doc->undoStack()->redo();
+    ASSERT_TRUE(w.save());
+    w.close();
+    QString all;
+    for (const auto &td : printed().richTexts)
+        all += td->toPlainText();
+    // The summary prints after the last row of the test data (Posto de Saúde, 320).
+    EXPECT_TRUE(all.contains(QString::fromUtf8("Sr. Posto de Saúde declara. Saldo: 320"))) << all.toStdString();
+}
+
+// A sub-report copied and pasted: the copy and everything inside it get
+// names of their own (the reports set texts by name), and a box that
+// follows the copied one follows the copy.
+TEST_F(Fixture, PastedSubreportsGetNamesOfTheirOwn)
+{
+    rpt::Report layout = module.builtInLayout(0);
+    auto inner = std::make_shared<rpt::Report>(QStringLiteral("Interno"));
+    inner->detail.height = 5;
+    inner->detail.label(QStringLiteral("lblInterno"), {0, 0, 30, 5}, QStringLiteral("DENTRO"));
+    layout.summary.child(QStringLiteral("subA"), {0, 30, 100, 5}, inner);
+    layout.summary.child(QStringLiteral("subB"), {0, 36, 100, 5}, std::make_shared<rpt::Report>(*inner)).shiftBelow(QStringLiteral("subA"));
+    layout.find(QStringLiteral("subB"))->subreport->detail.elements[0].name = QStringLiteral("lblOutro");
+    DesignerWindow w(request(layout));
+    designer::DesignDocument *doc = w.document();
+    doc->select({refOf(w, QStringLiteral("subA")), refOf(w, QStringLiteral("subB"))});
+    child<QAction>(w, "actCopiar")->trigger();
+    child<QAction>(w, "actColar")->trigger();
+    rpt::Report root = doc->root();
+    QStringList names;
+    std::function<void(rpt::Report &)> walk = [&](rpt::Report &r) {
+        for (rpt::Band *b : r.bands())
+            for (rpt::Element &e : b->elements) {
+                names << e.name;
+                if (e.subreport)
+                    walk(*e.subreport);
+            }
+    };
+    walk(root);
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << names.join(u',').toStdString();
+    const rpt::Element *a1 = root.find(QStringLiteral("subA1"));
+    const rpt::Element *b1 = root.find(QStringLiteral("subB1"));
+    ASSERT_TRUE(a1 && b1);
+    EXPECT_EQ(b1->shiftRelativeTo, "subA1");
+    EXPECT_EQ(a1->subreport->detail.elements[0].name, "lblInterno1");
+    EXPECT_EQ(a1->subreport->detail.elements[0].text, "DENTRO");
+    EXPECT_EQ(root.find(QStringLiteral("subB"))->shiftRelativeTo, "subA"); // the originals untouched
+    // Four sub-reports now, each with its own tab.
+    EXPECT_EQ(w.subreportTabs()->count(), 5);
 }

@@ -1,6 +1,10 @@
 #include "bandcanvas.h"
+#include "fontmap.h"
 #include "layout.h"
 #include "render.h"
+#include "richtextfield.h"
+#include <QLayout>
+#include <QTextEdit>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -112,8 +116,25 @@ BandCanvas::BandCanvas(DesignDocument *doc, QWidget *parent) : QWidget(parent), 
         m_cache.clear();
         relayout();
         update();
+        if (m_inPlace) {
+            const rpt::Element *e = m_doc->element(m_inPlaceRef);
+            if (!e || e->type != rpt::ElementType::RichText) {
+                closeInPlace();
+            } else {
+                if (e->text != m_inPlaceShown) { // undo, or the inspector's field
+                    m_inPlace->setContent(e->text);
+                    m_inPlaceShown = e->text;
+                }
+                placeInPlace();
+            }
+        }
     });
-    connect(doc, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(doc, &DesignDocument::selectionChanged, this, [this] {
+        if (m_inPlace && m_doc->selection().elements != QList<ElementRef>{m_inPlaceRef})
+            closeInPlace();
+        update();
+    });
+    connect(doc, &DesignDocument::pathChanged, this, &BandCanvas::closeInPlace);
     relayout();
 }
 
@@ -153,7 +174,8 @@ void BandCanvas::relayout()
     int y = kRuler + 4;
     for (int i = 0; i < m_doc->bandCount(); ++i) {
         m_tops[size_t(i)] = y;
-        y += int(std::lround(m_doc->band(i).height * k)) + kBar;
+        if (m_doc->bandPresent(i)) // a removed band takes no room
+            y += int(std::lround(m_doc->band(i).height * k)) + kBar;
     }
     m_cache.resize(size_t(m_doc->bandCount()));
     setMinimumSize(sizeHint());
@@ -164,10 +186,13 @@ void BandCanvas::relayout()
 QSize BandCanvas::sizeHint() const
 {
     const double k = pxPerMm();
-    const int w = kGutter + int(m_doc->report().paper.printableWidth() * k) + 40;
+    const int w = kGutter + int(m_doc->bodyWidth() * k) + 40;
     int h = kRuler + 4;
     for (int i = 0; i < m_doc->bandCount(); ++i)
-        h += int(std::lround(m_doc->band(i).height * k)) + kBar;
+        if (m_doc->bandPresent(i))
+            h += int(std::lround(m_doc->band(i).height * k)) + kBar;
+    if (m_inPlace)
+        h = std::max(h, m_inPlace->geometry().bottom() + 1 - 40);
     return QSize(w, h + 40);
 }
 
@@ -209,6 +234,8 @@ int BandCanvas::bandAt(const QPoint &px, bool *onBar) const
     if (onBar)
         *onBar = false;
     for (int i = m_doc->bandCount() - 1; i >= 0; --i) {
+        if (!m_doc->bandPresent(i))
+            continue;
         if (px.y() >= bandTop(i)) {
             if (onBar)
                 *onBar = px.y() >= bandBarTop(i);
@@ -238,7 +265,7 @@ void BandCanvas::paintEvent(QPaintEvent *ev)
     QPainter p(this);
     const double k = pxPerMm();
     const rpt::Report &rep = m_doc->report();
-    const double pw = rep.paper.printableWidth();
+    const double pw = m_doc->bodyWidth();
     const int right = kGutter + int(std::lround(pw * k));
     const QRect clip = ev->rect();
 
@@ -260,6 +287,8 @@ void BandCanvas::paintEvent(QPaintEvent *ev)
     p.drawText(QPointF(3, 9), QStringLiteral("cm"));
 
     for (int b = 0; b < m_doc->bandCount(); ++b) {
+        if (!m_doc->bandPresent(b))
+            continue;
         const rpt::Band &band = m_doc->band(b);
         const int top = bandTop(b), barTop = bandBarTop(b);
         if (barTop + kBar < clip.top() || top > clip.bottom())
@@ -300,6 +329,14 @@ void BandCanvas::paintEvent(QPaintEvent *ev)
             if (e.type != rpt::ElementType::Line) {
                 p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 0, Qt::DotLine));
                 p.drawRect(rc);
+            }
+            if (e.type == rpt::ElementType::SubReport) {
+                QFont sf = font();
+                sf.setPixelSize(11);
+                p.setFont(sf);
+                p.setPen(QColor(0x40, 0x40, 0x70));
+                p.drawText(rc.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                           tr("Sub-relatório %1 (duplo clique para editar)").arg(e.name));
             }
         }
         // Name bar: also the height handle.
@@ -417,7 +454,7 @@ double BandCanvas::snapX(double x, int band, const QList<ElementRef> &moving, bo
         }
     };
     consider(0);
-    consider(m_doc->report().paper.printableWidth());
+    consider(m_doc->bodyWidth());
     const auto &els = m_doc->band(band).elements;
     for (int i = 0; i < int(els.size()); ++i) {
         if (moving.contains(ElementRef{band, i}))
@@ -476,6 +513,7 @@ void BandCanvas::placeElement(int band, QPointF mm, rpt::Element e)
 
 void BandCanvas::mousePressEvent(QMouseEvent *ev)
 {
+    closeInPlace(); // a click on the canvas ends typing in place
     setFocus(Qt::MouseFocusReason);
     if (ev->button() != Qt::LeftButton) {
         // Right click selects what is under it before the context menu shows.
@@ -752,8 +790,99 @@ void BandCanvas::mouseReleaseEvent(QMouseEvent *ev)
 
 void BandCanvas::mouseDoubleClickEvent(QMouseEvent *ev)
 {
-    if (elementAt(ev->pos()).valid())
-        emit elementActivated();
+    const ElementRef r = elementAt(ev->pos());
+    if (!r.valid())
+        return;
+    // A sub-report opens for editing with the same tools; rich text is typed where it lies.
+    if (m_doc->enterSubreport(r) || editInPlace(r))
+        return;
+    emit elementActivated();
+}
+
+bool BandCanvas::editInPlace(ElementRef ref)
+{
+    const rpt::Element *e = m_doc->element(ref);
+    if (!e || e->type != rpt::ElementType::RichText || !e->field.isEmpty())
+        return false;
+    closeInPlace();
+    m_doc->select({ref});
+    m_inPlaceRef = ref;
+    m_inPlace = new RichTextField(this);
+    m_inPlace->setObjectName(QStringLiteral("edtTextoRicoNoLocal"));
+    m_inPlace->setAttribute(Qt::WA_StyledBackground);
+    m_inPlace->setStyleSheet(QStringLiteral("designer--RichTextField { background: palette(window); border: 1px solid #2060d0; }"));
+    QStringList names;
+    for (const QString &f : m_doc->catalog().fields.value(m_doc->pipelineOf(*e).toUpper()))
+        names << u'<' + f.toUpper() + u'>';
+    m_inPlace->setPlaceholders(names);
+    rpt::FontSpec base = e->font;
+    if (base.family.isEmpty())
+        base.family = m_doc->report().font.family;
+    if (base.size <= 0)
+        base.size = m_doc->report().font.size;
+    base.family = rpt::fonts::resolveFamily(base.family);
+    m_inPlace->setBaseFont(rpt::fonts::qfont(base));
+    m_inPlace->setContent(e->text);
+    m_inPlaceShown = e->text;
+    placeInPlace();
+    connect(m_inPlace, &RichTextField::changed, this, [this] {
+        const QString t = m_inPlace->content();
+        m_inPlaceShown = t;
+        const ElementRef ref = m_inPlaceRef;
+        m_doc->apply(tr("Texto"), [&](rpt::Report &r, Selection &) {
+            auto bands = r.bands();
+            if (ref.band >= int(bands.size()) || ref.index >= int(bands[size_t(ref.band)]->elements.size()))
+                return false;
+            bands[size_t(ref.band)]->elements[size_t(ref.index)].text = t;
+            return true;
+        }, 3);
+    });
+    m_inPlace->edit->installEventFilter(this);
+    m_inPlace->show();
+    placeInPlace();
+    m_inPlace->raise();
+    m_inPlace->edit->setFocus();
+    return true;
+}
+
+// The typing area over the element, its tools just above it when there is
+// room; large enough for the tools, the placeholders and a few lines.
+void BandCanvas::placeInPlace()
+{
+    if (!m_inPlace)
+        return;
+    const QRect r = elementRectPx(m_inPlaceRef);
+    // Tools and the placeholder row around a typing area of at least a few lines.
+    const int chrome = std::max(60, m_inPlace->minimumSizeHint().height() - m_inPlace->edit->minimumSizeHint().height());
+    m_inPlace->resize(std::max(r.width(), 520), std::max(r.height(), 120) + chrome);
+    if (QLayout *l = m_inPlace->layout())
+        l->activate();
+    const int above = m_inPlace->edit->mapTo(m_inPlace, QPoint(0, 0)).y();
+    m_inPlace->move(r.left(), std::max(0, r.top() - above));
+    relayout(); // the canvas grows to show all of it
+}
+
+void BandCanvas::closeInPlace()
+{
+    if (!m_inPlace)
+        return;
+    RichTextField *f = m_inPlace;
+    m_inPlace = nullptr;
+    m_inPlaceRef = {};
+    f->hide();
+    f->deleteLater();
+    relayout();
+    setFocus();
+}
+
+bool BandCanvas::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_inPlace && watched == m_inPlace->edit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        closeInPlace();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BandCanvas::keyPressEvent(QKeyEvent *ev)
@@ -774,6 +903,9 @@ void BandCanvas::keyPressEvent(QKeyEvent *ev)
         } else if (m_tool) {
             setTool(std::nullopt);
             emit toolUsed();
+        } else if (m_doc->selection().elements.isEmpty() && !m_doc->path().isEmpty()) {
+            // Nothing selected inside a sub-report: back to the report holding it.
+            m_doc->setPath(m_doc->path().mid(0, m_doc->path().size() - 1));
         } else {
             m_doc->select({});
         }

@@ -11,6 +11,8 @@
 
 namespace designer {
 
+class RichTextField;
+
 struct GridSettings {
     double size = 1.0;       // mm
     bool show = true;
@@ -42,6 +44,13 @@ public:
     QPointF toMm(int band, const QPoint &px) const;
     int bandAt(const QPoint &px, bool *onBar = nullptr) const;
 
+    // Rich text typed on the canvas itself, over its element (double click);
+    // each change is an undoable step. Esc, a click elsewhere or another
+    // selection closes it.
+    bool editInPlace(ElementRef element);
+    void closeInPlace();
+    RichTextField *inPlaceEditor() const { return m_inPlace; }
+
     QSize sizeHint() const override;
     static constexpr int kRuler = 20, kGutter = 28, kBar = 18;
 
@@ -60,6 +69,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
     void mouseDoubleClickEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *) override;
     void dragMoveEvent(QDragMoveEvent *) override;
     void dropEvent(QDropEvent *) override;
@@ -75,6 +85,7 @@ private:
     double snapY(double y, int band, const QList<ElementRef> &moving, bool *snapped);
     double gridSnap(double v) const;
     void placeElement(int band, QPointF mm, rpt::Element e);
+    void placeInPlace();
 
     DesignDocument *m_doc;
     double m_zoom = 1.0;
@@ -95,6 +106,10 @@ private:
     QRect m_rubber;
     QList<double> m_guidesX, m_guidesY; // mm, in the band being dragged in
     int m_guideBand = -1;
+
+    RichTextField *m_inPlace = nullptr;
+    ElementRef m_inPlaceRef;
+    QString m_inPlaceShown; // the text the editor holds, so that its own steps do not reload it
 };
 
 // The layout of one band as it prints, with data fields shown by name: what

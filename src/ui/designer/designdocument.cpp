@@ -1,6 +1,8 @@
 #include "designdocument.h"
 #include "template.h"
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUndoCommand>
 #include <algorithm>
 
@@ -23,35 +25,36 @@ namespace {
 class Snapshot : public QUndoCommand {
 public:
     Snapshot(DesignDocument *doc, const QString &text, rpt::Report before, Selection selBefore, rpt::Report after,
-             Selection selAfter, int mergeId = -1)
+             Selection selAfter, SubreportPath path, int mergeId = -1)
         : QUndoCommand(text), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)),
-          m_selBefore(std::move(selBefore)), m_selAfter(std::move(selAfter)), m_id(mergeId)
+          m_selBefore(std::move(selBefore)), m_selAfter(std::move(selAfter)), m_path(std::move(path)), m_id(mergeId)
     {
     }
     int id() const override { return m_id; }
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *o = static_cast<const Snapshot *>(other);
-        if (o->m_selBefore != m_selAfter)
+        if (o->m_selBefore != m_selAfter || o->m_path != m_path)
             return false;
         m_after = o->m_after;
         m_selAfter = o->m_selAfter;
         return true;
     }
-    void undo() override { m_doc->restore(m_before, m_selBefore); }
+    void undo() override { m_doc->restore(m_before, m_selBefore, m_path); }
     void redo() override
     {
         if (m_first) { // already applied when pushed
             m_first = false;
             return;
         }
-        m_doc->restore(m_after, m_selAfter);
+        m_doc->restore(m_after, m_selAfter, m_path);
     }
 
 private:
     DesignDocument *m_doc;
     rpt::Report m_before, m_after;
     Selection m_selBefore, m_selAfter;
+    SubreportPath m_path; // where the step was taken
     int m_id;
     bool m_first = true;
 };
@@ -77,17 +80,125 @@ bool layoutsEqual(const rpt::Report &a, const rpt::Report &b)
 }
 
 DesignDocument::DesignDocument(const rpt::Report &layout, QObject *parent)
-    : QObject(parent), m_report(layout)
+    : QObject(parent), m_root(layout)
 {
     m_undo.setUndoLimit(0); // unlimited while the designer is open
     rebind();
-    m_sel.band = 0;
-    for (int i = 0; i < bandCount(); ++i)
-        if (band(i).type == rpt::BandType::Detail)
-            m_sel.band = i;
+    m_sel = startSelection();
 }
 
-void DesignDocument::rebind() { m_bands = m_report.bands(); }
+rpt::Report *DesignDocument::resolve(rpt::Report &root, const SubreportPath &path)
+{
+    rpt::Report *r = &root;
+    for (const ElementRef &ref : path) {
+        rpt::Element *e = at(*r, ref);
+        if (!e || e->type != rpt::ElementType::SubReport || !e->subreport)
+            return nullptr;
+        r = e->subreport.get();
+    }
+    return r;
+}
+
+void DesignDocument::rebind()
+{
+    // A path that no longer leads anywhere (its sub-report was removed) stops where it breaks.
+    while (!resolve(m_root, m_path))
+        m_path.removeLast();
+    m_current = resolve(m_root, m_path);
+    m_bands = m_current->bands();
+}
+
+Selection DesignDocument::startSelection() const
+{
+    // The detail, else the first band there is.
+    Selection s;
+    s.band = -1;
+    for (int i = 0; i < bandCount(); ++i)
+        if (band(i).type == rpt::BandType::Detail && bandPresent(i))
+            s.band = i;
+    for (int i = 0; i < bandCount() && s.band < 0; ++i)
+        if (bandPresent(i))
+            s.band = i;
+    s.band = std::max(0, s.band);
+    return s;
+}
+
+bool DesignDocument::enterSubreport(ElementRef ref)
+{
+    const rpt::Element *e = element(ref);
+    if (!e || e->type != rpt::ElementType::SubReport || !e->subreport)
+        return false;
+    SubreportPath p = m_path;
+    p.append(ref);
+    setPath(p);
+    return true;
+}
+
+void DesignDocument::setPath(const SubreportPath &path)
+{
+    if (m_liveActive)
+        endLive(tr("Mover"));
+    if (path == m_path)
+        return;
+    m_path = path;
+    rebind();
+    m_sel = startSelection();
+    emit pathChanged();
+    emit changed();
+    emit selectionChanged();
+}
+
+QString DesignDocument::pathCaption() const
+{
+    QStringList names;
+    rpt::Report *r = const_cast<rpt::Report *>(&m_root);
+    for (const ElementRef &ref : m_path) {
+        const rpt::Element *e = at(*r, ref);
+        names << e->name;
+        r = e->subreport.get();
+    }
+    return names.join(QStringLiteral(" › "));
+}
+
+QList<SubreportEntry> DesignDocument::subreports() const
+{
+    QList<SubreportEntry> out;
+    std::function<void(rpt::Report &, const SubreportPath &, const QString &)> walk =
+        [&](rpt::Report &r, const SubreportPath &path, const QString &caption) {
+            const auto bands = r.bands();
+            for (int b = 0; b < int(bands.size()); ++b)
+                for (int i = 0; i < int(bands[size_t(b)]->elements.size()); ++i) {
+                    rpt::Element &e = bands[size_t(b)]->elements[size_t(i)];
+                    if (e.type != rpt::ElementType::SubReport || !e.subreport)
+                        continue;
+                    SubreportEntry entry{path, caption.isEmpty() ? e.name : caption + QStringLiteral(" › ") + e.name,
+                                         e.subreport->pipeline};
+                    entry.path.append({b, i});
+                    out.append(entry);
+                    walk(*e.subreport, entry.path, entry.caption);
+                }
+        };
+    walk(const_cast<rpt::Report &>(m_root), {}, QString());
+    return out;
+}
+
+double DesignDocument::bodyWidth() const
+{
+    if (m_path.isEmpty())
+        return m_root.paper.printableWidth();
+    // A sub-report beside others prints in its element's width; one on
+    // pages of its own in the whole page's.
+    rpt::Report *parent = resolve(const_cast<rpt::Report &>(m_root), m_path.mid(0, m_path.size() - 1));
+    const rpt::Element *e = parent ? at(*parent, m_path.last()) : nullptr;
+    if (!e || e->section || e->rect.width() <= 0)
+        return m_root.paper.printableWidth();
+    return e->rect.width();
+}
+
+bool DesignDocument::nameTaken(const QString &name) const
+{
+    return const_cast<rpt::Report &>(m_root).find(name) != nullptr;
+}
 
 QString DesignDocument::bandCaption(int i) const
 {
@@ -108,7 +219,7 @@ QString DesignDocument::bandCaption(int i) const
 const rpt::Group *DesignDocument::groupOf(int bandIndex) const
 {
     const rpt::Band *b = m_bands.at(size_t(bandIndex));
-    for (const rpt::Group &g : m_report.groups)
+    for (const rpt::Group &g : m_current->groups)
         if (&g.header == b || &g.footer == b)
             return &g;
     return nullptr;
@@ -116,7 +227,7 @@ const rpt::Group *DesignDocument::groupOf(int bandIndex) const
 
 const rpt::Element *DesignDocument::element(ElementRef r) const
 {
-    return at(const_cast<rpt::Report &>(m_report), r);
+    return at(*m_current, r);
 }
 
 QList<ElementRef> DesignDocument::allElements() const
@@ -164,13 +275,17 @@ void DesignDocument::selectBand(int b)
     setSelection(s);
 }
 
-void DesignDocument::restore(const rpt::Report &layout, const Selection &sel)
+void DesignDocument::restore(const rpt::Report &layout, const Selection &sel, const SubreportPath &path)
 {
-    m_report = layout;
+    m_root = layout;
+    const bool moved = path != m_path;
+    m_path = path;
     rebind();
     Selection s = sel;
     clampSelection(s);
     m_sel = s;
+    if (moved)
+        emit pathChanged();
     emit changed();
     emit selectionChanged();
 }
@@ -179,18 +294,19 @@ bool DesignDocument::apply(const QString &what, const Change &change, int mergeI
 {
     if (m_liveActive)
         endLive(tr("Mover"));
-    rpt::Report after = m_report;
+    rpt::Report after = m_root;
     Selection selAfter = m_sel;
-    if (!change(after, selAfter))
+    rpt::Report *target = resolve(after, m_path);
+    if (!target || !change(*target, selAfter))
         return false;
-    if (layoutsEqual(after, m_report)) {
+    if (layoutsEqual(after, m_root)) {
         setSelection(selAfter);
         return false;
     }
-    rpt::Report before = m_report;
+    rpt::Report before = m_root;
     const Selection selBefore = m_sel;
-    restore(after, selAfter);
-    m_undo.push(new Snapshot(this, what, std::move(before), selBefore, m_report, m_sel, mergeId));
+    restore(after, selAfter, m_path);
+    m_undo.push(new Snapshot(this, what, std::move(before), selBefore, m_root, m_sel, m_path, mergeId));
     return true;
 }
 
@@ -199,8 +315,9 @@ void DesignDocument::beginLive()
     if (m_liveActive)
         return;
     m_liveActive = true;
-    m_liveBefore = m_report;
+    m_liveBefore = m_root;
     m_liveSelBefore = m_sel;
+    m_livePath = m_path;
 }
 
 void DesignDocument::live(const Change &change)
@@ -211,9 +328,10 @@ void DesignDocument::live(const Change &change)
     // snapping never accumulates rounding.
     rpt::Report next = m_liveBefore;
     Selection sel = m_liveSelBefore;
-    if (!change(next, sel))
+    rpt::Report *target = resolve(next, m_livePath);
+    if (!target || !change(*target, sel))
         return;
-    m_report = next;
+    m_root = next;
     rebind();
     clampSelection(sel);
     m_sel = sel;
@@ -225,9 +343,9 @@ void DesignDocument::endLive(const QString &what)
     if (!m_liveActive)
         return;
     m_liveActive = false;
-    if (layoutsEqual(m_liveBefore, m_report))
+    if (layoutsEqual(m_liveBefore, m_root))
         return;
-    m_undo.push(new Snapshot(this, what, m_liveBefore, m_liveSelBefore, m_report, m_sel));
+    m_undo.push(new Snapshot(this, what, m_liveBefore, m_liveSelBefore, m_root, m_sel, m_livePath));
 }
 
 void DesignDocument::cancelLive()
@@ -235,7 +353,7 @@ void DesignDocument::cancelLive()
     if (!m_liveActive)
         return;
     m_liveActive = false;
-    restore(m_liveBefore, m_liveSelBefore);
+    restore(m_liveBefore, m_liveSelBefore, m_livePath);
 }
 
 bool DesignDocument::moveSelection(double dx, double dy, const QString &what)
@@ -334,23 +452,51 @@ bool DesignDocument::paste(const QString &text, int bandIndex)
                 if (e.rect == c.rect)
                     onTop = true;
         s.elements.clear();
-        for (rpt::Element e : clip.detail.elements) {
-            if (onTop)
-                e.rect.translate(2, 2);
-            QString base = e.name;
+        // Names unique against the layout as being changed, pasted names
+        // included, inside pasted sub-reports too; rules that follow a
+        // renamed element follow its new name.
+        QSet<QString> used;
+        QHash<QString, QString> renamed;
+        auto fresh = [&](const QString &old) {
+            QString base = old;
             base.remove(QRegularExpression(QStringLiteral("\\d+$")));
             if (base.isEmpty())
                 base = QStringLiteral("Elemento");
-            // Unique against the layout as being changed, pasted names included.
             int n = 1;
             QString name;
             do {
                 name = base + QString::number(n++);
-            } while (r.find(name));
-            e.name = name;
+            } while (r.find(name) || nameTaken(name) || used.contains(name));
+            used.insert(name);
+            renamed.insert(old, name);
+            return name;
+        };
+        std::function<void(rpt::Element &)> rename = [&](rpt::Element &e) {
+            e.name = fresh(e.name);
+            if (!e.subreport)
+                return;
+            e.subreport = std::make_shared<rpt::Report>(*e.subreport);
+            for (rpt::Band *b : e.subreport->bands())
+                for (rpt::Element &inner : b->elements)
+                    rename(inner);
+        };
+        for (rpt::Element e : clip.detail.elements) {
+            if (onTop)
+                e.rect.translate(2, 2);
+            rename(e);
             els.push_back(std::move(e));
             s.elements.append({bandIndex, int(els.size()) - 1});
         }
+        std::function<void(rpt::Element &)> follow = [&](rpt::Element &e) {
+            if (renamed.contains(e.shiftRelativeTo))
+                e.shiftRelativeTo = renamed.value(e.shiftRelativeTo);
+            if (e.subreport)
+                for (rpt::Band *b : e.subreport->bands())
+                    for (rpt::Element &inner : b->elements)
+                        follow(inner);
+        };
+        for (const ElementRef &ref : s.elements)
+            follow(els[size_t(ref.index)]);
         s.band = bandIndex;
         return true;
     });
@@ -393,10 +539,9 @@ bool DesignDocument::alignSelection(AlignOp op)
 
 QString DesignDocument::uniqueName(const QString &base) const
 {
-    auto &r = const_cast<rpt::Report &>(m_report);
     for (int n = 1;; ++n) {
         const QString name = base + QString::number(n);
-        if (!r.find(name))
+        if (!nameTaken(name))
             return name;
     }
 }
@@ -500,7 +645,7 @@ void DesignDocument::setCatalog(const FieldCatalog &c)
 
 QString DesignDocument::pipelineOf(const rpt::Element &e) const
 {
-    return e.pipeline.isEmpty() ? m_report.pipeline : e.pipeline;
+    return e.pipeline.isEmpty() ? m_current->pipeline : e.pipeline;
 }
 
 bool DesignDocument::missingField(const rpt::Element &e) const
@@ -522,6 +667,61 @@ QList<ElementRef> DesignDocument::missingFieldElements() const
     return out;
 }
 
+bool DesignDocument::bandPresent(int i) const
+{
+    const rpt::Band &b = band(i);
+    if (b.type == rpt::BandType::GroupHeader || b.type == rpt::BandType::GroupFooter)
+        return true;
+    return b.height > 0 || !b.elements.empty();
+}
+
+bool DesignDocument::bandPresent(rpt::BandType type) const
+{
+    for (int i = 0; i < bandCount(); ++i)
+        if (band(i).type == type)
+            return bandPresent(i);
+    return false;
+}
+
+double DesignDocument::defaultBandHeight(rpt::BandType type)
+{
+    switch (type) {
+    case rpt::BandType::Detail: return 5;
+    case rpt::BandType::Title:
+    case rpt::BandType::PageHeader: return 15;
+    default: return 10;
+    }
+}
+
+bool DesignDocument::setBandPresent(rpt::BandType type, bool present)
+{
+    int index = -1;
+    for (int i = 0; i < bandCount(); ++i)
+        if (band(i).type == type)
+            index = i;
+    if (index < 0 || type == rpt::BandType::GroupHeader || type == rpt::BandType::GroupFooter)
+        return false;
+    if (bandPresent(index) == present)
+        return false;
+    const bool done = apply(present ? tr("Inserir banda %1").arg(bandCaption(index)) : tr("Excluir banda %1").arg(bandCaption(index)),
+                            [=](rpt::Report &r, Selection &sel) {
+                                rpt::Band &b = *r.bands()[size_t(index)];
+                                if (present) {
+                                    b.height = defaultBandHeight(type);
+                                    b.visible = true;
+                                } else {
+                                    b.height = 0;
+                                    b.elements.clear();
+                                }
+                                sel = Selection();
+                                sel.band = index;
+                                return true;
+                            });
+    if (done && !present)
+        setSelection(startSelection());
+    return done;
+}
+
 bool DesignDocument::addGroup(const QString &field)
 {
     if (field.trimmed().isEmpty())
@@ -529,7 +729,7 @@ bool DesignDocument::addGroup(const QString &field)
     QString name;
     for (int n = 1;; ++n) {
         name = QStringLiteral("Grupo%1").arg(n);
-        if (std::none_of(m_report.groups.begin(), m_report.groups.end(),
+        if (std::none_of(m_current->groups.begin(), m_current->groups.end(),
                          [&](const rpt::Group &g) { return g.name.compare(name, Qt::CaseInsensitive) == 0; }))
             break;
     }

@@ -5,8 +5,9 @@
 // that undo covers everything and the canvas never holds stale pointers.
 //
 // Elements are referred to by band index (in print order, Report::bands())
-// and element index inside the band; the structure of bands never changes
-// while editing, only their contents.
+// and element index inside the band, in the report being edited: the whole
+// layout, or one of its sub-reports (path()). Undo steps hold the whole
+// layout, so a step taken inside a sub-report undoes from anywhere.
 #include "report.h"
 #include <QMap>
 #include <QObject>
@@ -38,6 +39,16 @@ struct FieldCatalog {
     bool has(const QString &pipeline, const QString &field) const;
 };
 
+// Where a sub-report sits: the sub-report elements leading to it from the
+// whole layout, each in the report that holds it. Empty: the whole layout.
+using SubreportPath = QList<ElementRef>;
+
+struct SubreportEntry {
+    SubreportPath path;
+    QString caption; // the elements' names, outermost first
+    QString pipeline; // the sub-report's data
+};
+
 enum class AlignOp { Left, Right, Top, Bottom, HCenter, VCenter, SameWidth, SameHeight };
 
 class DesignDocument : public QObject {
@@ -45,7 +56,19 @@ class DesignDocument : public QObject {
 public:
     explicit DesignDocument(const rpt::Report &layout, QObject *parent = nullptr);
 
-    const rpt::Report &report() const { return m_report; }
+    // The report being edited (the whole layout or a sub-report) and the whole layout.
+    const rpt::Report &report() const { return *m_current; }
+    const rpt::Report &root() const { return m_root; }
+    const SubreportPath &path() const { return m_path; }
+    // Opens a sub-report element of the report being edited; false when it is none.
+    bool enterSubreport(ElementRef element);
+    void setPath(const SubreportPath &path); // an invalid path stops where it breaks
+    QString pathCaption() const;
+    QList<SubreportEntry> subreports() const; // every sub-report, depth first
+    // The width the report being edited prints in, mm.
+    double bodyWidth() const;
+    // Element names are unique over the whole layout (the reports set texts by name).
+    bool nameTaken(const QString &name) const;
     QUndoStack *undoStack() { return &m_undo; }
     bool modified() const { return !m_undo.isClean(); }
     void markSaved() { m_undo.setClean(); }
@@ -88,6 +111,14 @@ public:
     bool alignSelection(AlignOp op);
     ElementRef addElement(int band, rpt::Element e); // unique name, selected
     bool setBandHeight(int band, double height);
+    // The fixed bands (title, page header, detail, summary, page footer) are
+    // present when they have a height or elements; a removed band has
+    // neither. Group bands are always present.
+    bool bandPresent(int band) const;
+    bool bandPresent(rpt::BandType type) const;
+    // Adds the band with a starting height (selected) or removes it with its elements.
+    bool setBandPresent(rpt::BandType type, bool present);
+    static double defaultBandHeight(rpt::BandType type);
     // A group breaking on `field` of the report's data, innermost (next to
     // the detail), with a header and a footer band; selects its header.
     bool addGroup(const QString &field);
@@ -105,18 +136,24 @@ public:
     bool missingField(const rpt::Element &e) const;
     QList<ElementRef> missingFieldElements() const;
 
-    // Undo steps restore the layout wholesale.
-    void restore(const rpt::Report &layout, const Selection &sel);
+    // Undo steps restore the layout wholesale, and where it was being edited.
+    void restore(const rpt::Report &layout, const Selection &sel, const SubreportPath &path);
 
 signals:
     void changed();           // layout contents
     void selectionChanged();
+    void pathChanged();       // another report (or sub-report) is being edited
 
 private:
     void rebind();
     void clampSelection(Selection &s) const;
+    Selection startSelection() const;
+    // The report at `path` inside `root`, or nullptr.
+    static rpt::Report *resolve(rpt::Report &root, const SubreportPath &path);
 
-    rpt::Report m_report;
+    rpt::Report m_root;
+    rpt::Report *m_current = &m_root;
+    SubreportPath m_path;
     std::vector<rpt::Band *> m_bands;
     Selection m_sel;
     QUndoStack m_undo;
@@ -124,6 +161,7 @@ private:
     bool m_liveActive = false;
     rpt::Report m_liveBefore;
     Selection m_liveSelBefore;
+    SubreportPath m_livePath;
 };
 
 }

@@ -200,6 +200,10 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
     m_image->setObjectName(QStringLiteral("btnImagem"));
     m_image->setAutoDefault(false);
     f->addRow(tr("Imagem"), m_image);
+    m_openSub = new QPushButton(tr("Editar sub-relatório"), page);
+    m_openSub->setObjectName(QStringLiteral("btnEditarSubrelatorio"));
+    m_openSub->setAutoDefault(false);
+    f->addRow(m_openSub);
     m_x = mmSpin(QStringLiteral("spnEsquerda"));
     m_y = mmSpin(QStringLiteral("spnTopo"));
     m_w = mmSpin(QStringLiteral("spnLargura"));
@@ -250,7 +254,7 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
         const rpt::Element *cur = m_doc->element(m_doc->selection().elements.first());
         if (!cur || cur->name == n)
             return;
-        if (const_cast<rpt::Report &>(m_doc->report()).find(n)) {
+        if (m_doc->nameTaken(n)) {
             m_name->setText(cur->name); // names identify elements: keep them unique
             return;
         }
@@ -373,6 +377,10 @@ Inspector::Inspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_
             else
                 el.color = c;
         });
+    });
+    connect(m_openSub, &QPushButton::clicked, this, [this] {
+        if (m_doc->selection().elements.size() == 1)
+            m_doc->enterSubreport(m_doc->selection().elements.first());
     });
     connect(m_image, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, tr("Imagem"), QString(),
@@ -594,6 +602,7 @@ void Inspector::refresh()
         showRow(m_fill, e.type != T::Image);
         m_fill->setText(e.type == T::Rect ? tr("Preenchimento...") : tr("Cor do texto / traço..."));
         showRow(m_image, e.type == T::Image);
+        showRow(m_openSub, e.type == T::SubReport && e.subreport && !many);
         m_x->setValue(e.rect.x());
         m_y->setValue(e.rect.y());
         m_w->setValue(e.rect.width());

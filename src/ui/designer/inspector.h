@@ -56,6 +56,7 @@ private:
     QCheckBox *m_double = nullptr;
     QPushButton *m_fill = nullptr;
     QPushButton *m_image = nullptr;
+    QPushButton *m_openSub = nullptr;
     QDoubleSpinBox *m_x = nullptr, *m_y = nullptr, *m_w = nullptr, *m_h = nullptr;
     QLabel *m_warning = nullptr;
 

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -208,7 +209,19 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     m_fields->setHeaderLabel(tr("Campos dos dados"));
     m_fields->setDragEnabled(true);
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
-    m_scroll = new QScrollArea(m_split);
+    // The canvas under a tab per sub-report: the whole report first.
+    auto *canvasPane = new QWidget(m_split);
+    auto *cl = new QVBoxLayout(canvasPane);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(0);
+    m_subTabs = new QTabBar(canvasPane);
+    m_subTabs->setObjectName(QStringLiteral("tabSubrelatorios"));
+    m_subTabs->setDocumentMode(true);
+    m_subTabs->setExpanding(false);
+    m_subTabs->setDrawBase(true);
+    cl->addWidget(m_subTabs);
+    m_scroll = new QScrollArea(canvasPane);
+    cl->addWidget(m_scroll, 1);
     m_scroll->setObjectName(QStringLiteral("scrollCanvas"));
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
@@ -222,7 +235,7 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     il->addWidget(inspTitle);
     il->addWidget(m_inspector, 1);
     m_split->addWidget(m_fields);
-    m_split->addWidget(m_scroll);
+    m_split->addWidget(canvasPane);
     m_split->addWidget(inspScroll);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
@@ -370,6 +383,49 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     mFormat->addActions(alignActions.mid(6));
     QMenu *mReport = m_menuBar->addMenu(tr("&Relatório"));
     mReport->setObjectName(QStringLiteral("mniReport"));
+    // The fixed bands, checked when present: unchecking removes the band
+    // with its elements, checking adds it empty.
+    QMenu *mBands = mReport->addMenu(tr("&Bandas"));
+    mBands->setObjectName(QStringLiteral("mniBands"));
+    QList<QPair<QAction *, rpt::BandType>> bandActions;
+    const QList<std::tuple<rpt::BandType, QString, QString>> fixedBands = {
+        {rpt::BandType::Title, tr("&Título"), QStringLiteral("actBandaTitulo")},
+        {rpt::BandType::PageHeader, tr("&Cabeçalho"), QStringLiteral("actBandaCabecalho")},
+        {rpt::BandType::Detail, tr("&Detalhe"), QStringLiteral("actBandaDetalhe")},
+        {rpt::BandType::Summary, tr("&Sumário"), QStringLiteral("actBandaSumario")},
+        {rpt::BandType::PageFooter, tr("&Rodapé"), QStringLiteral("actBandaRodape")}};
+    for (const auto &[type, text, name] : fixedBands) {
+        QAction *a = mBands->addAction(text);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        bandActions.append({a, type});
+        const rpt::BandType t = type;
+        connect(a, &QAction::triggered, this, [this, a, t](bool on) {
+            if (!on) {
+                int index = -1;
+                for (int i = 0; i < m_doc->bandCount(); ++i)
+                    if (m_doc->band(i).type == t)
+                        index = i;
+                if (index >= 0 && !m_doc->band(index).elements.empty() &&
+                    message(tr("Excluir a banda %1 e os seus elementos?").arg(m_doc->bandCaption(index)),
+                            QMessageBox::Yes | QMessageBox::No, false) != QMessageBox::Yes) {
+                    const QSignalBlocker quiet(a);
+                    a->setChecked(true);
+                    return;
+                }
+            }
+            m_doc->setBandPresent(t, on);
+        });
+    }
+    auto updateBandActions = [this, bandActions] {
+        for (const auto &[a, type] : bandActions) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(m_doc->bandPresent(type));
+        }
+    };
+    connect(m_doc, &DesignDocument::changed, this, updateBandActions);
+    updateBandActions();
+    mReport->addSeparator();
     QAction *aAddGroup = mReport->addAction(tr("Inserir &grupo..."));
     aAddGroup->setObjectName(QStringLiteral("actInserirGrupo"));
     connect(aAddGroup, &QAction::triggered, this, [this] {
@@ -391,7 +447,9 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
     QAction *aPage = mReport->addAction(tr("Configurar &página..."));
     aPage->setObjectName(QStringLiteral("actConfigurarPagina"));
     connect(aPage, &QAction::triggered, this, [this] {
-        PageSetupDialog d(m_doc->report().paper, this);
+        if (!m_doc->path().isEmpty())
+            return; // the paper is the whole report's
+        PageSetupDialog d(m_doc->root().paper, this);
         if (pageSetupHook())
             pageSetupHook()(d);
         else if (d.exec() != QDialog::Accepted)
@@ -402,9 +460,10 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
             return true;
         });
     });
-    auto updateGroupActions = [this, aRemoveGroup] {
+    auto updateGroupActions = [this, aRemoveGroup, aPage] {
         const int b = m_doc->selection().band;
         aRemoveGroup->setEnabled(b >= 0 && b < m_doc->bandCount() && m_doc->groupOf(b));
+        aPage->setEnabled(m_doc->path().isEmpty());
     };
     connect(m_doc, &DesignDocument::selectionChanged, this, updateGroupActions);
     connect(m_doc, &DesignDocument::changed, this, updateGroupActions);
@@ -461,7 +520,10 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
                "Setas movem %1 mm (com Shift, %2 mm); Ctrl+setas mudam o tamanho.\r"
                "Arraste a barra com o nome da banda para mudar a altura.\r"
                "Escolha um elemento na paleta e clique na banda para inseri-lo; arraste um campo da lista "
-               "para criar um texto de dados.")
+               "para criar um texto de dados.\r"
+               "Duplo clique num sub-relatório abre-o para edição; as abas acima do desenho ou Esc (sem nada "
+               "selecionado) voltam ao relatório principal. Duplo clique num texto rico edita-o no próprio desenho.\r"
+               "As bandas fixas entram e saem pelo menu Relatório > Bandas.")
                 .arg(QLocale().toString(BandCanvas::kStep), QLocale().toString(BandCanvas::kBigStep)),
             tr("Ajuda"));
     });
@@ -542,6 +604,19 @@ DesignerWindow::DesignerWindow(const DesignRequest &req, QWidget *parent) : QDia
 
     loadCatalog();
     buildFieldTree();
+    buildSubreportTabs();
+    connect(m_subTabs, &QTabBar::currentChanged, this, [this](int i) {
+        if (m_fillingTabs || i < 0)
+            return;
+        const QVariantList v = m_subTabs->tabData(i).toList();
+        SubreportPath path;
+        for (int k = 0; k + 1 < v.size(); k += 2)
+            path.append({v[k].toInt(), v[k + 1].toInt()});
+        m_doc->setPath(path);
+        m_canvas->setFocus();
+    });
+    connect(m_doc, &DesignDocument::changed, this, &DesignerWindow::buildSubreportTabs);
+    connect(m_doc, &DesignDocument::pathChanged, this, &DesignerWindow::buildSubreportTabs);
     updateActions();
     updateTitle();
     m_canvas->setFocus();
@@ -557,7 +632,7 @@ void DesignerWindow::updateTitle()
 {
     const QString file = QFileInfo(m_req.templatePath).fileName();
     setWindowTitle(tr("Layout - %1%2%3")
-                       .arg(m_req.module ? m_req.module->caption() : m_doc->report().name,
+                       .arg(m_req.module ? m_req.module->caption() : m_doc->root().name,
                             file.isEmpty() ? QString() : QStringLiteral(" (") + file + QStringLiteral(")"),
                             m_doc->modified() ? QStringLiteral(" *") : QString()));
 }
@@ -576,6 +651,8 @@ void DesignerWindow::updateStatus()
     } else {
         const int n = int(m_doc->selection().elements.size());
         s = n ? tr("%1 selecionado(s)").arg(n) : m_doc->bandCaption(m_doc->selection().band);
+        if (!m_doc->path().isEmpty())
+            s = tr("Sub-relatório %1: %2").arg(m_doc->pathCaption(), s);
     }
     m_statusInfo->setText(s);
     m_statusInfo->setStyleSheet(missing.isEmpty() ? QString() : QStringLiteral("color: #c00000"));
@@ -591,19 +668,22 @@ void DesignerWindow::loadCatalog()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         reports::ReportJob job(*m_req.module, *m_req.ctx, QFileInfo(m_req.templatePath).absolutePath());
-        job.setHeldLayout(m_req.templateIndex, m_doc->report());
+        job.setHeldLayout(m_req.templateIndex, m_doc->root());
         m_req.module->build(*m_req.ctx, job);
         rpt::Report *mine = nullptr;
         for (auto &r : job.reports())
-            if (!mine && r->name == m_doc->report().name)
+            if (!mine && r->name == m_doc->root().name)
                 mine = r.get();
         if (!mine && !job.reports().empty())
             mine = job.reports()[std::min<size_t>(size_t(m_req.templateIndex), job.reports().size() - 1)].get();
         if (mine) {
             // Names as the layout spells them where it names them.
             QMap<QString, QString> spelled;
-            const rpt::Report &lay = m_doc->report();
+            const rpt::Report &lay = m_doc->root();
             spelled.insert(lay.pipeline.toUpper(), lay.pipeline);
+            for (const SubreportEntry &sub : m_doc->subreports())
+                if (!sub.pipeline.isEmpty())
+                    spelled.insert(sub.pipeline.toUpper(), sub.pipeline);
             for (const ElementRef &ref : m_doc->allElements())
                 if (const QString p = m_doc->element(ref)->pipeline; !p.isEmpty())
                     spelled.insert(p.toUpper(), p);
@@ -692,6 +772,37 @@ void DesignerWindow::buildFieldTree()
     });
 }
 
+void DesignerWindow::buildSubreportTabs()
+{
+    // Paths as flat lists of band and element indexes.
+    auto data = [](const SubreportPath &p) {
+        QVariantList v;
+        for (const ElementRef &r : p)
+            v << r.band << r.index;
+        return v;
+    };
+    QList<QPair<QString, QVariantList>> tabs = {{tr("Relatório principal"), QVariantList()}};
+    for (const SubreportEntry &e : m_doc->subreports())
+        tabs.append({tr("Sub-relatório %1").arg(e.caption), data(e.path)});
+    const QVariantList current = data(m_doc->path());
+    m_fillingTabs = true;
+    bool same = m_subTabs->count() == tabs.size();
+    for (int i = 0; same && i < tabs.size(); ++i)
+        same = m_subTabs->tabText(i) == tabs[i].first && m_subTabs->tabData(i).toList() == tabs[i].second;
+    if (!same) {
+        while (m_subTabs->count())
+            m_subTabs->removeTab(0);
+        for (const auto &[text, path] : tabs)
+            m_subTabs->setTabData(m_subTabs->addTab(text), path);
+    }
+    for (int i = 0; i < m_subTabs->count(); ++i)
+        if (m_subTabs->tabData(i).toList() == current)
+            m_subTabs->setCurrentIndex(i);
+    m_subTabs->setVisible(tabs.size() > 1);
+    m_subTabs->setMinimumHeight(m_subTabs->sizeHint().height());
+    m_fillingTabs = false;
+}
+
 bool DesignerWindow::save()
 {
     const QString path = m_req.templatePath;
@@ -702,7 +813,7 @@ bool DesignerWindow::save()
     try {
         if (!QDir().mkpath(folder))
             throw AppError(tr("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(folder)));
-        backup = rpt::templates::save(m_doc->report(), path);
+        backup = rpt::templates::save(m_doc->root(), path);
     } catch (const std::exception &e) {
         message(tr("O layout não foi salvo.\r\r%1\r\rO layout continua aberto com as suas alterações; "
                    "verifique a permissão de gravação da pasta e tente novamente.")
@@ -712,7 +823,7 @@ bool DesignerWindow::save()
     }
     m_doc->markSaved();
     m_saved = true;
-    m_savedLayout = m_doc->report();
+    m_savedLayout = m_doc->root();
     if (backup.isEmpty())
         m_status->showMessage(tr("Layout salvo em %1").arg(QDir::toNativeSeparators(path)), 5000);
     else
@@ -734,11 +845,11 @@ bool DesignerWindow::refreshPreview()
     bool ok = true;
     try {
         reports::ReportJob job(*m_req.module, *m_req.ctx, QFileInfo(m_req.templatePath).absolutePath());
-        job.setHeldLayout(m_req.templateIndex, m_doc->report());
+        job.setHeldLayout(m_req.templateIndex, m_doc->root());
         m_req.module->build(*m_req.ctx, job);
         rpt::Report *mine = nullptr;
         for (auto &r : job.reports())
-            if (!mine && r->name == m_doc->report().name)
+            if (!mine && r->name == m_doc->root().name)
                 mine = r.get();
         if (!mine && !job.reports().empty())
             mine = job.reports()[std::min<size_t>(size_t(m_req.templateIndex), job.reports().size() - 1)].get();
@@ -849,7 +960,7 @@ DesignResult Layout::execute(QWidget *owner, const DesignRequest &request)
         owner->setProperty(kHiddenProperty, hidden);
     }
     DesignResult res;
-    res.layout = w.document()->report();
+    res.layout = w.document()->root();
     res.saved = w.everSaved();
     if (res.saved)
         res.savedLayout = w.savedLayout();

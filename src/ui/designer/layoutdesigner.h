@@ -21,6 +21,7 @@ class QMenuBar;
 class QScrollArea;
 class QSplitter;
 class QStatusBar;
+class QTabBar;
 class QTabWidget;
 class QTreeWidget;
 class PreviewWindow;
@@ -55,6 +56,7 @@ public:
     BandCanvas *canvas() { return m_canvas; }
     Inspector *inspector() { return m_inspector; }
     QTabWidget *tabs() { return m_tabs; }
+    QTabBar *subreportTabs() { return m_subTabs; } // the whole report, then a tab per sub-report
     QTreeWidget *fieldTree() { return m_fields; }
     QMenuBar *menuBar() { return m_menuBar; }
     PreviewWindow *preview() { return m_preview; }
@@ -80,6 +82,7 @@ protected:
 private:
     void buildMenus();
     void buildFieldTree();
+    void buildSubreportTabs();
     void loadCatalog();
     void updateTitle();
     void updateStatus();
@@ -93,6 +96,8 @@ private:
     BandCanvas *m_canvas = nullptr;
     Inspector *m_inspector = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QTabBar *m_subTabs = nullptr;
+    bool m_fillingTabs = false;
     QTreeWidget *m_fields = nullptr;
     QScrollArea *m_scroll = nullptr;
     QSplitter *m_split = nullptr;
