@@ -11,6 +11,8 @@
 #include "ui/shell/messages.h"
 #include "tools.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -309,6 +311,37 @@ TEST(RichTextPrint, ParagraphBordersPrint)
     const Box termo = w["conferência."];
     for (double y = termo.yMin - 0.2 * cm; y < termo.yMax + 0.1 * cm; y += 0.5)
         EXPECT_FALSE(near(page.pixelColor(int((termo.xMin + termo.xMax) / 2 * k), int(y * k)), QColor(0xC0, 0, 0)));
+}
+
+// On screen the editor draws them too: the red rules just above and below
+// "Saldos bancários conferidos.", nothing red around the paragraph before.
+TEST(RichTextPrint, EditorShowsParagraphBorders)
+{
+    Messages::setInterceptor([](const Messages::Box &) { return QMessageBox::Ok; });
+    TfrmEditor ed;
+    ed.setWindowState(Qt::WindowNoState);
+    ed.resize(900, 600);
+    ASSERT_TRUE(ed.loadFile(fixture("bordas.rtf")).ok());
+    ed.show();
+    QApplication::processEvents();
+    const QImage view = ed.rve->viewport()->grab().toImage();
+    QTextDocument *doc = ed.rve->document();
+    auto redRows = [&](const QString &text) {
+        const QRectF br = doc->documentLayout()->blockBoundingRect(doc->find(text).block());
+        QList<int> rows;
+        for (int y = std::max(0, int(br.top()) - 12); y < std::min(view.height(), int(br.bottom()) + 12); ++y) {
+            const QColor c = view.pixelColor(int(br.center().x()), y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                rows << y;
+        }
+        return std::make_pair(rows, br);
+    };
+    const auto [rows, br] = redRows(QStringLiteral("Saldos bancários"));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_LE(rows.first(), br.top() + 2);
+    EXPECT_GE(rows.last(), br.bottom() - 2);
+    EXPECT_TRUE(redRows(QStringLiteral("Termo de")).first.isEmpty());
+    Messages::setInterceptor(nullptr);
 }
 
 } // namespace

@@ -256,8 +256,8 @@ QTextDocument *readBack(const QTextDocument &doc, QTextDocument &back)
 
 // tabela-figura.fodt: a 3×3 table, columns of 4 cm, cells with 0.1 cm
 // padding and 0.5 pt black borders, titles bold and centred on #D9D9D9,
-// amounts right-aligned; a paragraph before and one after it. Its picture
-// is a drawing shape, whose contents are not read.
+// amounts right-aligned; a paragraph before and one after it. Writer made
+// its 0.8 cm picture a drawing shape (\shp), read as a picture too.
 TEST(RtfRead, TableKeepsRowsCellsWidthsBordersAndShading)
 {
     QTextDocument read;
@@ -305,7 +305,15 @@ TEST(RtfRead, TableKeepsRowsCellsWidthsBordersAndShading)
         EXPECT_EQ(align(total), Qt::AlignRight);
         EXPECT_TRUE(formatOf(*doc, QStringLiteral("Total conferido: R$ 1.313,46.")).fontItalic());
         // The word processor reads the same cells, one per line.
-        EXPECT_EQ(doc->toPlainText(), expectedText(QStringLiteral("tabela-figura")));
+        // Writer's text has no character for the picture.
+        EXPECT_EQ(doc->toPlainText().remove(QChar::ObjectReplacementCharacter), expectedText(QStringLiteral("tabela-figura")));
+        const QTextBlock heading = blockWith(*doc, QStringLiteral("Prefeitura Municipal"));
+        EXPECT_EQ(heading.text(), QStringLiteral("Brasão ") + QChar::ObjectReplacementCharacter + QStringLiteral(" Prefeitura Municipal"));
+        QTextCursor pic(heading);
+        pic.setPosition(heading.position() + 8);
+        ASSERT_TRUE(pic.charFormat().isImageFormat());
+        EXPECT_NEAR(pic.charFormat().toImageFormat().width(), cm(0.8), 0.2); // 452 twips in the file
+        EXPECT_NEAR(pic.charFormat().toImageFormat().height(), cm(0.8), 0.2);
     }
 }
 
@@ -455,6 +463,11 @@ TEST(RtfRead, DamagedTablesAndPictures)
         {"{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(png.size() / 2) + " " + QByteArray::fromHex(png) + "}}",
          "\uFFFC", 1, 4},
         {"{\\rtf1 {\\fonttbl{\\f0{\\pict\\pngblip " + png + "}Arial;}}x}", "x", 0, 0},
+        // A drawing shape: its picture ("pib") at the shape's size, not its fill, not its fallback.
+        {"{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shpright700\\shpbottom300{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip " +
+             png + "}}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}{\\shprslt{\\pict\\pngblip " + png + "}}}b}",
+         "a\uFFFCb", 1, 40},
+        {"{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}{\\sn pib}{\\pict\\pngblip " + png + "}b}", "apib\uFFFCb", 1, 4},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.rtf.left(80).toStdString());

@@ -48,7 +48,7 @@ struct ParaProps {
     int nextTabKind = 0;
 };
 
-enum class Dest { Text, FontTable, ColorTable, Pict, Skip };
+enum class Dest { Text, FontTable, ColorTable, Pict, Shape, ShapeName, Skip };
 
 struct State {
     CharProps chr;
@@ -115,6 +115,7 @@ enum class Kw {
     NestCell, NestRow, Trowd, Cellx, Intbl, Trleft, Trgaph, Trqc, Trqr, Trql, Trpadd, Clpad, Clcbpat, Clvert,
     Clmgf, Clmrg, Clvmgf, Clvmrg, BrdrSide, Box, BrdrOther, BrdrStyle, Brdrw, Brsp, Brdrcf,
     Pict, ShpPict, Picw, Pich, Picwgoal, Pichgoal, Picscalex, Picscaley, Blip,
+    Shp, ShpInst, ShpRect, Sp, Sn, Sv,
 };
 
 const std::unordered_map<std::string_view, Kw> &keywords()
@@ -183,7 +184,10 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"keywords", Kw::SkipDest}, {"comment", Kw::SkipDest}, {"doccomm", Kw::SkipDest},
         {"creatim", Kw::SkipDest}, {"revtim", Kw::SkipDest}, {"printim", Kw::SkipDest},
         {"buptim", Kw::SkipDest}, {"company", Kw::SkipDest}, {"private", Kw::SkipDest},
-        {"nonshppict", Kw::SkipDest}, {"shp", Kw::SkipDest}, {"shpinst", Kw::SkipDest},
+        {"nonshppict", Kw::SkipDest}, {"shprslt", Kw::SkipDest},
+        // A drawing shape: only its picture (property "pib") is read.
+        {"shp", Kw::Shp}, {"shpinst", Kw::ShpInst}, {"shpleft", Kw::ShpRect}, {"shptop", Kw::ShpRect},
+        {"shpright", Kw::ShpRect}, {"shpbottom", Kw::ShpRect}, {"sp", Kw::Sp}, {"sn", Kw::Sn}, {"sv", Kw::Sv},
         {"objdata", Kw::SkipDest}, {"datafield", Kw::SkipDest}, {"falt", Kw::SkipDest},
     };
     return map;
@@ -247,8 +251,12 @@ private:
         int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
         int nibble = -1;
         bool known = true;
+        int shapeW = 0, shapeH = 0; // twips, the drawing shape's own size
     } m_pict;
     int m_pictDepth = -1;
+    // Drawing shape being read: its rectangle and the property named last.
+    int m_shpRect[4] = {0, 0, 0, 0}; // left, top, right, bottom
+    QByteArray m_spName;
     // Kept as read, for writing back
     QVector<QPair<QByteArray, QByteArray>> m_docFmt; // word, parameter
     QByteArray m_info;
@@ -422,14 +430,16 @@ void Reader::finishPicture()
     const QSize px = ir.size();
     if (!px.isValid() || px.isEmpty() || qint64(px.width()) * px.height() > 64LL * 1024 * 1024)
         return;
-    auto extent = [](int goal, int picw, int natural, int scale) {
+    auto extent = [](int shape, int goal, int picw, int natural, int scale) {
+        if (shape > 0) // a shape's picture fills the shape
+            return std::clamp(shape / kTwipsPerPixel, 1.0, kMaxPicturePixels);
         const double tw = goal > 0 ? goal : picw > 0 ? picw * kTwipsPerPixel : natural * kTwipsPerPixel;
         return std::clamp(tw * std::clamp(scale, 1, 10000) / 100.0 / kTwipsPerPixel, 1.0, kMaxPicturePixels);
     };
     Picture pic;
     pic.mime = pict.mime;
-    pic.width = extent(pict.goalw, pict.picw, px.width(), pict.scalex);
-    pic.height = extent(pict.goalh, pict.pich, px.height(), pict.scaley);
+    pic.width = extent(pict.shapeW, pict.goalw, pict.picw, px.width(), pict.scalex);
+    pic.height = extent(pict.shapeH, pict.goalh, pict.pich, px.height(), pict.scaley);
     pic.data = std::move(pict.data);
     if (++m_runCount > m_limits.maxRuns) {
         m_stop = true;
@@ -520,6 +530,12 @@ void Reader::text(QChar c)
         }
         return;
     }
+    case Dest::ShapeName:
+        if (m_spName.size() < 32 && c.unicode() < 0x80)
+            m_spName.append(char(c.unicode()));
+        return;
+    case Dest::Shape:
+        return;
     case Dest::Text:
         break;
     }
@@ -599,7 +615,7 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     // A destination marked with \* that we do not read is skipped whole.
     if (m_skipNextDest) {
         m_skipNextDest = false;
-        if (kw != Kw::ShpPict) {
+        if (kw != Kw::ShpPict && !(kw == Kw::ShpInst && s.dest == Dest::Shape)) {
             s.dest = Dest::Skip;
             return;
         }
@@ -623,7 +639,10 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         return;
     case Kw::Info:
         s.dest = Dest::Skip;
-        if (m_info.isEmpty() && m_infoDepth < 0 && m_lastOpen >= 0 && m_stack.size() > 1) {
+        // Kept only as "{\info": text before the word would be read once as
+        // the document's and again with the group written back.
+        if (m_info.isEmpty() && m_infoDepth < 0 && m_lastOpen >= 0 && m_stack.size() > 1 &&
+            m_data.mid(m_lastOpen, 6) == "{\\info") {
             m_infoStart = m_lastOpen;
             m_infoDepth = int(m_stack.size());
         }
@@ -695,6 +714,34 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
                 m_pict.known = false;
             break;
         default: break;
+        }
+        return;
+    }
+    if (s.dest == Dest::Shape || s.dest == Dest::ShapeName) {
+        switch (kw) {
+        case Kw::ShpRect: {
+            const int i = word == "shpleft" ? 0 : word == "shptop" ? 1 : word == "shpright" ? 2 : 3;
+            m_shpRect[i] = std::clamp(p, -1000000, 1000000);
+            break;
+        }
+        case Kw::Sn:
+            s.dest = Dest::ShapeName;
+            m_spName.clear();
+            break;
+        case Kw::Pict:
+            // The shape's picture, in the value of its "pib" property.
+            if (m_spName == "pib" && m_pictDepth < 0) {
+                s.dest = Dest::Pict;
+                m_pict = PictState();
+                m_pict.shapeW = m_shpRect[2] - m_shpRect[0];
+                m_pict.shapeH = m_shpRect[3] - m_shpRect[1];
+                m_pictDepth = int(m_stack.size());
+            } else {
+                s.dest = Dest::Skip;
+            }
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -773,6 +820,11 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         }
         break;
     case Kw::ShpPict:
+        break;
+    case Kw::Shp:
+        s.dest = Dest::Shape;
+        std::fill(std::begin(m_shpRect), std::end(m_shpRect), 0);
+        m_spName.clear();
         break;
     case Kw::Page:
         // Right after \par it starts the next paragraph's page; it is not a
