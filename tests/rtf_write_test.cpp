@@ -156,27 +156,32 @@ TEST(RtfWrite, WordProcessorReadsTheSameText)
     if (soffice.isEmpty())
         GTEST_SKIP() << "no word processor installed";
 
-    QTextDocument doc;
-    ASSERT_TRUE(rtf::readFile(fixture(QStringLiteral("paragrafos.rtf")), &doc).ok());
+    // Paragraphs, and a table with a picture: every cell on its own line.
+    const QStringList bases = {QStringLiteral("paragrafos"), QStringLiteral("tabela-figura")};
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("escrito.rtf"));
-    ASSERT_TRUE(rtf::writeFile(&doc, path));
+    QStringList written;
+    for (const QString &base : bases) {
+        QTextDocument doc;
+        ASSERT_TRUE(rtf::readFile(fixture(base + QStringLiteral(".rtf")), &doc).ok());
+        written << dir.filePath(base + QStringLiteral("-escrito.rtf"));
+        ASSERT_TRUE(rtf::writeFile(&doc, written.last()));
+    }
     QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
-                      QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                      dir.path(), path});
+    p.start(soffice, QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                                 QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+                                 dir.path()} + written);
     ASSERT_TRUE(p.waitForFinished(180000));
-    QFile txt(dir.filePath(QStringLiteral("escrito.txt")));
-    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-    QString got = QString::fromUtf8(txt.readAll());
-    if (got.startsWith(QChar(0xFEFF)))
-        got.remove(0, 1);
-    QFile expected(fixture(QStringLiteral("paragrafos.txt")));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    QString want = QString::fromUtf8(expected.readAll());
-    if (want.startsWith(QChar(0xFEFF)))
-        want.remove(0, 1);
-    EXPECT_EQ(got.trimmed(), want.trimmed());
+    auto text = [](const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        QString s = QString::fromUtf8(f.readAll());
+        if (s.startsWith(QChar(0xFEFF)))
+            s.remove(0, 1);
+        return s.trimmed();
+    };
+    for (const QString &base : bases)
+        EXPECT_EQ(text(dir.filePath(base + QStringLiteral("-escrito.txt"))), text(fixture(base + QStringLiteral(".txt"))))
+            << base.toStdString();
 }
 
 } // namespace

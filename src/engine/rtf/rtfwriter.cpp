@@ -38,7 +38,7 @@ private:
     QByteArray border(const ParagraphBorder &b);
     QByteArray picture(const QTextImageFormat &f);
     void block(QByteArray &out, const QTextBlock &b, bool inTable, bool lastInCell);
-    void frame(QByteArray &out, QTextFrame *f, bool inTable);
+    void frame(QByteArray &out, QTextFrame *f);
     void table(QByteArray &out, QTextTable *t);
     static QByteArray escape(const QString &text);
 };
@@ -301,19 +301,17 @@ void collectBlocks(QTextFrame::iterator it, QVector<QTextBlock> &out)
     }
 }
 
-// Blocks and tables in order. A table inside a table goes out as its text,
-// paragraph by paragraph, in the outer cell.
-void Writer::frame(QByteArray &out, QTextFrame *f, bool inTable)
+// Blocks and tables in order; a frame that is not a table gives its blocks.
+void Writer::frame(QByteArray &out, QTextFrame *f)
 {
     for (auto it = f->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
-            auto *t = qobject_cast<QTextTable *>(child);
-            if (t)
+            if (auto *t = qobject_cast<QTextTable *>(child))
                 table(out, t);
             else
-                frame(out, child, inTable);
+                frame(out, child);
         } else if (it.currentBlock().isValid()) {
-            block(out, it.currentBlock(), inTable, false);
+            block(out, it.currentBlock(), false, false);
         }
     }
 }
@@ -418,7 +416,7 @@ void Writer::table(QByteArray &out, QTextTable *t)
 QByteArray Writer::write()
 {
     QByteArray body;
-    frame(body, m_doc->rootFrame(), false);
+    frame(body, m_doc->rootFrame());
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     if (m_fonts.isEmpty())
