@@ -313,6 +313,41 @@ TEST(RichTextPrint, ParagraphBordersPrint)
         EXPECT_FALSE(near(page.pixelColor(int((termo.xMin + termo.xMax) / 2 * k), int(y * k)), QColor(0xC0, 0, 0)));
 }
 
+// Two paragraphs in a row with the same box share it: a line above the
+// first and below the second only. A third with another box has its own.
+TEST(RichTextPrint, ParagraphsWithTheSameBorderShareOneBox)
+{
+    if (!havePdfToText() || !tools::have(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "poppler tools missing";
+    QTemporaryDir dir;
+    const QString rtfPath = dir.filePath(QStringLiteral("caixas.rtf"));
+    {
+        QFile f(rtfPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                "\\pard\\box\\brdrs\\brdrw20\\brsp60 Primeiro\\par"
+                "\\pard\\box\\brdrs\\brdrw20\\brsp60 Segundo\\par"
+                "\\pard\\box\\brdrs\\brdrw40\\brsp60 Terceiro\\par}");
+    }
+    const QString pdf = printEditorFile(rtfPath, dir);
+    const auto w = wordBoxes(pdf);
+    ASSERT_TRUE(w.contains("Primeiro") && w.contains("Segundo") && w.contains("Terceiro"));
+    const int dpi = 150;
+    const double k = dpi / 72.0;
+    const QImage page = pdfPage(pdf, dir, dpi);
+    ASSERT_FALSE(page.isNull());
+    // Dark runs down a column right of the words, from above the first to below the third.
+    const int x = int((w["Primeiro"].xMax + 72) * k);
+    int runs = 0;
+    bool dark = false;
+    for (int y = int((w["Primeiro"].yMin - 20) * k); y < int((w["Terceiro"].yMax + 20) * k); ++y) {
+        const bool d = qGray(page.pixel(x, y)) < 128;
+        runs += d && !dark;
+        dark = d;
+    }
+    EXPECT_EQ(runs, 4);
+}
+
 // On screen the editor draws them too: the red rules just above and below
 // "Saldos bancários conferidos.", nothing red around the paragraph before.
 TEST(RichTextPrint, EditorShowsParagraphBorders)

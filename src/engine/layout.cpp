@@ -55,7 +55,13 @@ QImage &richDevice()
 void scaleRichLengths(QTextDocument &td, double f)
 {
     td.setIndentWidth(td.indentWidth() * f);
-    for (QTextBlock b = td.begin(); b.isValid(); b = b.next()) {
+    // Which bordered paragraphs share a box with the one before or after,
+    // known before any format changes.
+    std::vector<std::pair<bool, bool>> joined;
+    for (QTextBlock b = td.begin(); b.isValid(); b = b.next())
+        joined.emplace_back(rtf::shareBorderBox(b.previous(), b), rtf::shareBorderBox(b, b.next()));
+    size_t index = 0;
+    for (QTextBlock b = td.begin(); b.isValid(); b = b.next(), ++index) {
         QTextBlockFormat bf = b.blockFormat();
         bf.setLeftMargin(bf.leftMargin() * f);
         bf.setRightMargin(bf.rightMargin() * f);
@@ -75,9 +81,9 @@ void scaleRichLengths(QTextDocument &td, double f)
             const rtf::ParagraphBorder bottom = rtf::paragraphBorder(bf, rtf::Side::Bottom);
             const rtf::ParagraphBorder left = rtf::paragraphBorder(bf, rtf::Side::Left);
             const rtf::ParagraphBorder right = rtf::paragraphBorder(bf, rtf::Side::Right);
-            if (top.style != rtf::BorderStyle::None)
+            if (top.style != rtf::BorderStyle::None && !joined[index].first)
                 bf.setTopMargin(bf.topMargin() + top.spacing + top.width);
-            if (bottom.style != rtf::BorderStyle::None)
+            if (bottom.style != rtf::BorderStyle::None && !joined[index].second)
                 bf.setBottomMargin(bf.bottomMargin() + bottom.spacing + bottom.width);
             if (left.style != rtf::BorderStyle::None)
                 bf.setLeftMargin(bf.leftMargin() + left.spacing + left.width);
@@ -90,6 +96,15 @@ void scaleRichLengths(QTextDocument &td, double f)
             bf.setLineHeight(bf.lineHeight() * f, lht);
         QTextCursor(b).setBlockFormat(bf);
     }
+    // Qt drops the space before the document's first paragraph and after its
+    // last; a border there needs its room from the document's own margins.
+    QTextFrameFormat root = td.rootFrame()->frameFormat();
+    const QTextBlockFormat first = td.begin().blockFormat(), last = td.lastBlock().blockFormat();
+    if (rtf::paragraphBorder(first, rtf::Side::Top).style != rtf::BorderStyle::None)
+        root.setTopMargin(root.topMargin() + first.topMargin());
+    if (rtf::paragraphBorder(last, rtf::Side::Bottom).style != rtf::BorderStyle::None)
+        root.setBottomMargin(root.bottomMargin() + last.bottomMargin());
+    td.rootFrame()->setFrameFormat(root);
 }
 
 struct Chunk {

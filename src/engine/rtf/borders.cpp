@@ -3,8 +3,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextTable>
 
 namespace rtf {
 namespace {
@@ -63,6 +65,22 @@ void scaleParagraphBorders(QTextBlockFormat &f, double factor)
     }
 }
 
+// Paragraphs in a row with the same borders and indents share one box, as
+// word processors draw them: no line between them.
+bool shareBorderBox(const QTextBlock &a, const QTextBlock &b)
+{
+    if (!a.isValid() || !b.isValid() || QTextCursor(a).currentTable() || QTextCursor(b).currentTable() ||
+        QTextCursor(a).currentFrame() != QTextCursor(b).currentFrame())
+        return false;
+    const QTextBlockFormat f = a.blockFormat(), g = b.blockFormat();
+    if (!hasParagraphBorders(f))
+        return false;
+    for (Side s : {Side::Top, Side::Left, Side::Bottom, Side::Right})
+        if (!(paragraphBorder(f, s) == paragraphBorder(g, s)))
+            return false;
+    return f.leftMargin() == g.leftMargin() && f.rightMargin() == g.rightMargin();
+}
+
 void drawParagraphBorders(QPainter *p, QTextDocument *doc, const QRectF &clip)
 {
     QAbstractTextDocumentLayout *lay = doc->documentLayout();
@@ -79,14 +97,18 @@ void drawParagraphBorders(QPainter *p, QTextDocument *doc, const QRectF &clip)
             continue;
         const ParagraphBorder t = paragraphBorder(f, Side::Top), l = paragraphBorder(f, Side::Left),
                               bo = paragraphBorder(f, Side::Bottom), r = paragraphBorder(f, Side::Right);
+        const bool joinedAbove = shareBorderBox(b.previous(), b), joinedBelow = shareBorderBox(b, b.next());
         // The lines stand `spacing` outside the text: beside the indents,
         // above the first line and below the last (the block's rectangle is
         // that of its lines, without the space before and after). They stay
         // within that space, so never over the neighbours' text.
         const double x0 = std::max(br.left() + f.leftMargin() - l.spacing - l.width / 2, br.left() + l.width / 2);
         const double x1 = std::min(br.right() - f.rightMargin() + r.spacing + r.width / 2, br.right() - r.width / 2);
-        const double y0 = std::max(br.top() - t.spacing - t.width / 2, br.top() - f.topMargin() + t.width / 2);
-        const double y1 = std::min(br.bottom() + bo.spacing + bo.width / 2, br.bottom() + f.bottomMargin() - bo.width / 2);
+        const double y0 = joinedAbove ? br.top() - f.topMargin()
+                                      : std::max(br.top() - t.spacing - t.width / 2, br.top() - f.topMargin() + t.width / 2);
+        const double y1 = joinedBelow ? br.bottom() + f.bottomMargin()
+                                      : std::min(br.bottom() + bo.spacing + bo.width / 2,
+                                                 br.bottom() + f.bottomMargin() - bo.width / 2);
         auto line = [&](const ParagraphBorder &side, QPointF a, QPointF c, QPointF inward) {
             if (side.style == BorderStyle::None)
                 return;
@@ -110,8 +132,10 @@ void drawParagraphBorders(QPainter *p, QTextDocument *doc, const QRectF &clip)
         };
         p->save();
         p->setBrush(Qt::NoBrush);
-        line(t, {x0, y0}, {x1, y0}, {0, 1});
-        line(bo, {x0, y1}, {x1, y1}, {0, -1});
+        if (!joinedAbove)
+            line(t, {x0, y0}, {x1, y0}, {0, 1});
+        if (!joinedBelow)
+            line(bo, {x0, y1}, {x1, y1}, {0, -1});
         line(l, {x0, y0}, {x0, y1}, {1, 0});
         line(r, {x1, y0}, {x1, y1}, {-1, 0});
         p->restore();

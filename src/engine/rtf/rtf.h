@@ -5,6 +5,7 @@
 #include <QString>
 
 class QPainter;
+class QTextBlock;
 class QTextBlockFormat;
 class QTextDocument;
 
@@ -39,6 +40,9 @@ struct ParagraphBorder {
 ParagraphBorder paragraphBorder(const QTextBlockFormat &f, Side side);
 void setParagraphBorder(QTextBlockFormat &f, Side side, const ParagraphBorder &b);
 bool hasParagraphBorders(const QTextBlockFormat &f);
+// True when b follows a with the same borders and indents: one box holds
+// both, with no line between them.
+bool shareBorderBox(const QTextBlock &a, const QTextBlock &b);
 // Multiplies the widths and spacings (for a layout at another resolution).
 void scaleParagraphBorders(QTextBlockFormat &f, double factor);
 // Draws the borders of the laid-out document's paragraphs that meet clip
