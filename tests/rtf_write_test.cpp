@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -128,6 +129,32 @@ TEST(RtfWrite, EditedDocumentRoundTrips)
     expectSameDocument(doc, back, "edited");
     EXPECT_EQ(back.blockCount(), 3);
     EXPECT_TRUE(back.findBlockByNumber(1).text().isEmpty());
+}
+
+// A table made elsewhere (the HTML of a paste): widths, a merged cell and
+// the table's border go out as RTF cells and read back.
+TEST(RtfWrite, TableFromHtmlKeepsItsCells)
+{
+    QTextDocument doc;
+    doc.setHtml(QStringLiteral("<p>antes</p><table border=\"1\" cellspacing=\"0\"><tr><td width=\"100\">a</td>"
+                               "<td width=\"50\">b</td></tr><tr><td colspan=\"2\">c</td></tr></table><p>fim</p>"));
+    QTextDocument back;
+    ASSERT_TRUE(rtf::read(rtf::write(&doc), &back).ok());
+    EXPECT_EQ(back.toRawText(), doc.toRawText());
+    QTextTable *t = nullptr;
+    for (QTextFrame *f : back.rootFrame()->childFrames())
+        t = qobject_cast<QTextTable *>(f);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rows(), 2);
+    ASSERT_EQ(t->columns(), 2);
+    EXPECT_EQ(t->cellAt(1, 0).columnSpan(), 2);
+    const QList<QTextLength> w = t->format().columnWidthConstraints();
+    ASSERT_EQ(w.size(), 2);
+    EXPECT_NEAR(w[0].rawValue(), 100, 0.1);
+    EXPECT_NEAR(w[1].rawValue(), 50, 0.1);
+    const QTextTableCellFormat cf = t->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_NEAR(cf.leftBorder(), 1, 0.1);
+    EXPECT_NEAR(cf.bottomBorder(), 1, 0.1);
 }
 
 TEST(RtfWrite, FileIsReplacedWholeOrNotAtAll)

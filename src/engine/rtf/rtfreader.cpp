@@ -1313,6 +1313,7 @@ void Reader::buildTable(QTextCursor &cur, const Table &t) const
         // The cell's format is also its first paragraph's character format,
         // so it goes on last, over that paragraph's.
         QTextCharFormat f = cell.firstCursorPosition().blockCharFormat();
+        f.clearBackground(); // a background here would read back as the cell's shading
         f.merge(cellFormat(*p.rowDef, *p.def, m_colors));
         cell.setFormat(f);
     }

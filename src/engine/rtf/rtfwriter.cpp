@@ -14,6 +14,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace rtf {
@@ -365,10 +366,15 @@ void Writer::table(QByteArray &out, QTextTable *t)
                 out += "\\clvertalc";
             else if (cf.verticalAlignment() == QTextCharFormat::AlignBottom)
                 out += "\\clvertalb";
-            const double bw[] = {cf.topBorder(), cf.leftBorder(), cf.bottomBorder(), cf.rightBorder()};
-            const QTextFrameFormat::BorderStyle bs[] = {cf.topBorderStyle(), cf.leftBorderStyle(), cf.bottomBorderStyle(),
-                                                        cf.rightBorderStyle()};
-            const QBrush bb[] = {cf.topBorderBrush(), cf.leftBorderBrush(), cf.bottomBorderBrush(), cf.rightBorderBrush()};
+            double bw[] = {cf.topBorder(), cf.leftBorder(), cf.bottomBorder(), cf.rightBorder()};
+            QTextFrameFormat::BorderStyle bs[] = {cf.topBorderStyle(), cf.leftBorderStyle(), cf.bottomBorderStyle(),
+                                                  cf.rightBorderStyle()};
+            QBrush bb[] = {cf.topBorderBrush(), cf.leftBorderBrush(), cf.bottomBorderBrush(), cf.rightBorderBrush()};
+            // A table bordered as a whole (as HTML makes them) borders every cell.
+            if (tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None &&
+                std::all_of(std::begin(bw), std::end(bw), [](double v) { return v <= 0; }))
+                for (int i = 0; i < 4; ++i)
+                    bw[i] = tf.border(), bs[i] = tf.borderStyle(), bb[i] = tf.borderBrush();
             for (int i = 0; i < 4; ++i) {
                 if (bw[i] <= 0 || bs[i] == QTextFrameFormat::BorderStyle_None)
                     continue;
