@@ -1,10 +1,15 @@
 #include "engine/rtf/rtf.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 // Readable failures.
@@ -70,7 +75,7 @@ QTextDocument *load(QTextDocument &doc, const QString &base)
 TEST(RtfRead, TextOfEveryFixtureMatchesTheWordProcessor)
 {
     for (const char *base : {"termo-conferencia", "caracteres", "caracteres-realce", "paragrafos",
-                             "espacamento-tabulacao"}) {
+                             "espacamento-tabulacao", "bordas"}) {
         QTextDocument doc;
         load(doc, QString::fromLatin1(base));
         EXPECT_EQ(doc.toPlainText(), expectedText(QString::fromLatin1(base))) << base;
@@ -223,35 +228,281 @@ TEST(RtfRead, ParagraphFormatting)
     EXPECT_FALSE(blockWith(doc, QStringLiteral("total ≥ R$ 0,00 → conferido ✓.")).text().isEmpty());
 }
 
-// A table row reads as one paragraph, each cell ended by a tab; a picture
-// leaves no text behind.
-TEST(RtfRead, TableAndPicture)
+QTextTable *onlyTable(QTextDocument &doc)
 {
+    QTextTable *found = nullptr;
+    int n = 0;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            found = t, ++n;
+    EXPECT_EQ(n, 1);
+    return found;
+}
+
+QString cellText(QTextTable *t, int r, int c)
+{
+    const QTextTableCell cell = t->cellAt(r, c);
+    QTextCursor cur = cell.firstCursorPosition();
+    cur.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cur.selectedText();
+}
+
+QTextDocument *readBack(const QTextDocument &doc, QTextDocument &back)
+{
+    const rtf::ReadResult r = rtf::read(rtf::write(&doc), &back);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    return &back;
+}
+
+// tabela-figura.fodt: a 3×3 table, columns of 4 cm, cells with 0.1 cm
+// padding and 0.5 pt black borders, titles bold and centred on #D9D9D9,
+// amounts right-aligned; a paragraph before and one after it. Writer made
+// its 0.8 cm picture a drawing shape (\shp), read as a picture too.
+TEST(RtfRead, TableKeepsRowsCellsWidthsBordersAndShading)
+{
+    QTextDocument read;
+    load(read, QStringLiteral("tabela-figura"));
+    QTextDocument back;
+    readBack(read, back);
+    for (QTextDocument *doc : {&read, &back}) {
+        SCOPED_TRACE(doc == &read ? "read" : "written back");
+        QTextTable *t = onlyTable(*doc);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rows(), 3);
+        ASSERT_EQ(t->columns(), 3);
+        const char *const cells[3][3] = {{"Conta", "Banco", "Saldo (R$)"},
+                                         {"12.345-6", "Banco do Brasil", "1.234,56"},
+                                         {"9.876-5", "Caixa Econômica", "78,90"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(cellText(t, r, c), QString::fromUtf8(cells[r][c])) << r << "," << c;
+        const QList<QTextLength> widths = t->format().columnWidthConstraints();
+        ASSERT_EQ(widths.size(), 3);
+        for (const QTextLength &w : widths) {
+            EXPECT_EQ(w.type(), QTextLength::FixedLength);
+            EXPECT_NEAR(w.rawValue(), cm(4), kRulerRounding);
+        }
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const QTextTableCellFormat f = t->cellAt(r, c).format().toTableCellFormat();
+                EXPECT_NEAR(f.leftPadding(), cm(0.1), kRulerRounding);
+                EXPECT_NEAR(f.topPadding(), cm(0.1), kRulerRounding);
+                for (double b : {f.topBorder(), f.leftBorder(), f.bottomBorder(), f.rightBorder()})
+                    EXPECT_NEAR(b, 0.5 / 72 * 96, 0.01); // 0.5 pt
+                EXPECT_EQ(f.topBorderBrush().color(), QColor(Qt::black));
+                EXPECT_EQ(f.leftBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+                EXPECT_EQ(bg(f), r == 0 ? QColor(0xD9, 0xD9, 0xD9) : QColor()) << r << "," << c;
+            }
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("Saldo (R$)")).fontWeight(), QFont::Bold);
+        EXPECT_EQ(align(t->cellAt(0, 1).firstCursorPosition().block()), Qt::AlignHCenter);
+        EXPECT_EQ(formatOf(*doc, QStringLiteral("1.234,56")).fontWeight(), QFont::Normal);
+        EXPECT_EQ(align(t->cellAt(1, 2).firstCursorPosition().block()), Qt::AlignRight);
+        EXPECT_EQ(align(t->cellAt(1, 0).firstCursorPosition().block()), Qt::AlignLeft);
+        // Before and after the table, in that order.
+        EXPECT_LT(blockWith(*doc, QStringLiteral("Prefeitura Municipal")).position(), t->firstPosition());
+        const QTextBlock total = blockWith(*doc, QStringLiteral("Total conferido"));
+        EXPECT_GT(total.position(), t->lastPosition());
+        EXPECT_EQ(align(total), Qt::AlignRight);
+        EXPECT_TRUE(formatOf(*doc, QStringLiteral("Total conferido: R$ 1.313,46.")).fontItalic());
+        // The word processor reads the same cells, one per line.
+        // Writer's text has no character for the picture.
+        EXPECT_EQ(doc->toPlainText().remove(QChar::ObjectReplacementCharacter), expectedText(QStringLiteral("tabela-figura")));
+        const QTextBlock heading = blockWith(*doc, QStringLiteral("Prefeitura Municipal"));
+        EXPECT_EQ(heading.text(), QStringLiteral("Brasão ") + QChar::ObjectReplacementCharacter + QStringLiteral(" Prefeitura Municipal"));
+        QTextCursor pic(heading);
+        pic.setPosition(heading.position() + 8);
+        ASSERT_TRUE(pic.charFormat().isImageFormat());
+        EXPECT_NEAR(pic.charFormat().toImageFormat().width(), cm(0.8), 0.2); // 452 twips in the file
+        EXPECT_NEAR(pic.charFormat().toImageFormat().height(), cm(0.8), 0.2);
+    }
+}
+
+// figura.fodt: a 32×16 PNG (left half #004080, right half #FFD700) drawn
+// 4 cm wide and 2 cm high in a line of text.
+TEST(RtfRead, PictureKeepsItsBytesAndItsSize)
+{
+    QTextDocument read;
+    load(read, QStringLiteral("figura"));
+    QTextDocument back;
+    readBack(read, back);
+    for (QTextDocument *doc : {&read, &back}) {
+        SCOPED_TRACE(doc == &read ? "read" : "written back");
+        const QTextBlock line = blockWith(*doc, QStringLiteral("Prefeitura Municipal"));
+        EXPECT_EQ(line.text(), QString(QChar::ObjectReplacementCharacter) + QStringLiteral(" Prefeitura Municipal"));
+        QTextCursor c(line);
+        c.movePosition(QTextCursor::NextCharacter);
+        ASSERT_TRUE(c.charFormat().isImageFormat());
+        const QTextImageFormat img = c.charFormat().toImageFormat();
+        EXPECT_NEAR(img.width(), cm(4), 0.2);  // \picscalex472 of 480 twips: Writer's own rounding
+        EXPECT_NEAR(img.height(), cm(2), 0.2);
+        EXPECT_TRUE(img.name().startsWith(QLatin1String("data:image/png;base64,")));
+        const QImage pixels = doc->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QPixmap>().toImage();
+        ASSERT_EQ(pixels.size(), QSize(32, 16));
+        EXPECT_EQ(pixels.pixelColor(3, 8), QColor(0x00, 0x40, 0x80));
+        EXPECT_EQ(pixels.pixelColor(28, 8), QColor(0xFF, 0xD7, 0x00));
+    }
+    // The file's own bytes go out again, not a re-encoding.
+    QTextCursor c(blockWith(read, QStringLiteral("Prefeitura Municipal")));
+    c.movePosition(QTextCursor::NextCharacter);
+    QTextCursor d(blockWith(back, QStringLiteral("Prefeitura Municipal")));
+    d.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(c.charFormat().toImageFormat().name(), d.charFormat().toImageFormat().name());
+}
+
+// A JPEG as Word writes it (\jpegblip, size in \picwgoal), made here.
+TEST(RtfRead, JpegPicture)
+{
+    QImage src(20, 10, QImage::Format_RGB32);
+    src.fill(QColor(0x20, 0x80, 0x40));
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(src.save(&buf, "JPEG"));
+    const QByteArray rtfText = "{\\rtf1 a{\\*\\shppict{\\pict\\picw20\\pich10\\picwgoal1500\\pichgoal750\\jpegblip\n" +
+                               jpeg.toHex() + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}b}";
     QTextDocument doc;
-    load(doc, QStringLiteral("tabela-figura"));
-    const QStringList rows = {QStringLiteral("Brasão  Prefeitura Municipal"), QStringLiteral("Conta\tBanco\tSaldo (R$)\t"),
-                              QStringLiteral("12.345-6\tBanco do Brasil\t1.234,56\t"),
-                              QStringLiteral("9.876-5\tCaixa Econômica\t78,90\t"),
-                              QStringLiteral("Total conferido: R$ 1.313,46.")};
-    EXPECT_EQ(doc.toPlainText(), rows.join(QLatin1Char('\n')));
+    ASSERT_TRUE(rtf::read(rtfText, &doc).ok());
+    QTextDocument back;
+    readBack(doc, back);
+    for (QTextDocument *d : {&doc, &back}) {
+        EXPECT_EQ(d->toRawText(), QStringLiteral("a") + QChar::ObjectReplacementCharacter + QStringLiteral("b"));
+        QTextCursor c(d);
+        c.setPosition(2);
+        const QTextImageFormat img = c.charFormat().toImageFormat();
+        EXPECT_EQ(img.name(), QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64()));
+        EXPECT_DOUBLE_EQ(img.width(), 100); // 1500 twips
+        EXPECT_DOUBLE_EQ(img.height(), 50);
+    }
+}
 
-    // The word processor reads the same cells, one per line.
-    QStringList cells = doc.toPlainText().split(QRegularExpression(QStringLiteral("[\t\n]")), Qt::SkipEmptyParts);
-    EXPECT_EQ(cells.join(QLatin1Char('\n')), expectedText(QStringLiteral("tabela-figura")));
+// bordas.fodt: a box of 0.5 pt black 0.2 cm from the text; top and bottom
+// rules of 1.5 pt #C00000 0.1 cm away; a left rule of 2.25 pt #004080
+// 0.3 cm away on a paragraph indented 1 cm.
+TEST(RtfRead, ParagraphBordersSurviveAWriteBack)
+{
+    QTextDocument read;
+    load(read, QStringLiteral("bordas"));
+    QTextDocument back;
+    readBack(read, back);
+    const double pt = 96.0 / 72.0;
+    for (QTextDocument *doc : {&read, &back}) {
+        SCOPED_TRACE(doc == &read ? "read" : "written back");
+        struct Case {
+            const char *text;
+            rtf::Side side;
+            rtf::ParagraphBorder border;
+        };
+        const rtf::ParagraphBorder none;
+        const rtf::ParagraphBorder box{rtf::BorderStyle::Single, 0.5 * pt, cm(0.2), QColor(0, 0, 0)};
+        const rtf::ParagraphBorder rule{rtf::BorderStyle::Single, 1.5 * pt, cm(0.1), QColor(0xC0, 0, 0)};
+        const rtf::ParagraphBorder bar{rtf::BorderStyle::Single, 2.25 * pt, cm(0.3), QColor(0, 0x40, 0x80)};
+        const Case cases[] = {
+            {"Termo de", rtf::Side::Top, none},          {"Termo de", rtf::Side::Left, none},
+            {"Saldo em caixa", rtf::Side::Top, box},     {"Saldo em caixa", rtf::Side::Left, box},
+            {"Saldo em caixa", rtf::Side::Bottom, box},  {"Saldo em caixa", rtf::Side::Right, box},
+            {"Saldos bancários", rtf::Side::Top, rule},  {"Saldos bancários", rtf::Side::Bottom, rule},
+            {"Saldos bancários", rtf::Side::Left, none}, {"Saldos bancários", rtf::Side::Right, none},
+            {"Observação", rtf::Side::Left, bar},        {"Observação", rtf::Side::Top, none},
+            {"Fim.", rtf::Side::Bottom, none},
+        };
+        for (const Case &c : cases) {
+            const rtf::ParagraphBorder b = rtf::paragraphBorder(blockWith(*doc, QString::fromUtf8(c.text)).blockFormat(), c.side);
+            SCOPED_TRACE(std::string(c.text) + " side " + std::to_string(int(c.side)));
+            EXPECT_EQ(b.style, c.border.style);
+            EXPECT_NEAR(b.width, c.border.width, 0.05);
+            EXPECT_NEAR(b.spacing, c.border.spacing, kRulerRounding);
+            EXPECT_EQ(b.color, c.border.color);
+        }
+        EXPECT_NEAR(blockWith(*doc, QStringLiteral("Observação")).blockFormat().leftMargin(), cm(1), kRulerRounding);
+    }
+}
 
-    const QTextCharFormat cabecalho = formatOf(doc, QStringLiteral("Prefeitura Municipal"));
-    EXPECT_EQ(family(cabecalho), QStringLiteral("Arial"));
-    EXPECT_EQ(cabecalho.fontPointSize(), 14);
-    EXPECT_EQ(cabecalho.fontWeight(), QFont::Bold);
-    for (const char *titulo : {"Conta", "Banco", "Saldo (R$)"})
-        EXPECT_EQ(formatOf(doc, QString::fromLatin1(titulo)).fontWeight(), QFont::Bold) << titulo;
-    EXPECT_EQ(formatOf(doc, QStringLiteral("Banco do Brasil")).fontWeight(), QFont::Normal);
-    EXPECT_EQ(formatOf(doc, QStringLiteral("1.234,56")).fontWeight(), QFont::Normal);
-
-    const QTextBlock total = blockWith(doc, QStringLiteral("Total conferido"));
-    EXPECT_EQ(align(total), Qt::AlignRight);
-    EXPECT_NEAR(total.blockFormat().topMargin(), cm(0.2), kRulerRounding);
-    EXPECT_TRUE(formatOf(doc, QStringLiteral("Total conferido: R$ 1.313,46.")).fontItalic());
+// Damaged tables and pictures read to what they hold, never more.
+TEST(RtfRead, DamagedTablesAndPictures)
+{
+    const QByteArray png = [] {
+        QImage i(4, 2, QImage::Format_RGB32);
+        i.fill(Qt::red);
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        i.save(&buf, "PNG");
+        return b.toHex();
+    }();
+    struct Caso {
+        QByteArray rtf;
+        const char *texto; // raw text: ¶ a paragraph's end, T a cell's start or the table's end
+        int images;
+        double width; // of the first image, 0 when none
+    };
+    const Caso casos[] = {
+        // Cells without \row, a \row without cells, rows of different cells.
+        {"{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell}", "TaTbT", 0, 0},
+        {"{\\rtf1 x\\par\\row y}", "x¶y", 0, 0},
+        {"{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\trowd\\cellx2000\\intbl c\\cell\\row\\pard z}",
+         "TaTbTcTz", 0, 0},
+        {"{\\rtf1 \\intbl a\\cell\\intbl b\\par c\\pard\\par d}", "TaTbTc¶d", 0, 0},
+        {"{\\rtf1 \\trowd\\cellx-5\\cellx-999999999\\cellx999999999\\intbl a\\cell\\row}", "TaTTT", 0, 0},
+        {"{\\rtf1 a\\cell\\cell\\cell\\row}", "TaTTT", 0, 0},
+        // Merged cells: across (\\clmrg) and down (\\clvmgf, \\clvmrg).
+        {"{\\rtf1 \\trowd\\cellx1000\\clmrg\\cellx2000\\intbl a\\cell b\\cell\\row}", "Ta¶bT", 0, 0},
+        {"{\\rtf1 \\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell c\\cell\\row\\pard z}",
+         "TaTbTcTz", 0, 0},
+        // A table inside a cell reads as its text.
+        {"{\\rtf1 \\intbl a\\nestcell b\\nestcell\\nestrow c\\cell\\row}", "Ta\tb\t¶cT", 0, 0},
+        // Pictures: whole, truncated, of absurd size, of a kind not kept, \bin data.
+        {"{\\rtf1 a{\\pict\\pngblip " + png + "}b}", "a\uFFFCb", 1, 4},
+        {"{\\rtf1 a{\\pict\\pngblip " + png.left(30) + "}b}", "ab", 0, 0},
+        {"{\\rtf1 a{\\pict\\pngblip " + png, "a", 0, 0},
+        {"{\\rtf1 {\\pict\\picw999999999\\pich999999999\\picwgoal999999999\\picscalex99999\\pngblip " + png + "}}",
+         "\uFFFC", 1, rtf::kMaxPicturePixels},
+        {"{\\rtf1 {\\pict\\picscalex-5\\pngblip " + png + "}}", "\uFFFC", 1, 1},
+        {"{\\rtf1 a{\\pict\\wmetafile8\\picw10 " + png + "}b}", "ab", 0, 0},
+        {"{\\rtf1 a{\\pict\\emfblip 0102}{\\pict\\pngblip}{\\pict " + png + "}b}", "ab", 0, 0},
+        {"{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(png.size() / 2) + " " + QByteArray::fromHex(png) + "}}",
+         "\uFFFC", 1, 4},
+        {"{\\rtf1 {\\fonttbl{\\f0{\\pict\\pngblip " + png + "}Arial;}}x}", "x", 0, 0},
+        // A drawing shape: its picture ("pib") at the shape's size, not its fill, not its fallback.
+        {"{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shpright700\\shpbottom300{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip " +
+             png + "}}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}{\\shprslt{\\pict\\pngblip " + png + "}}}b}",
+         "a\uFFFCb", 1, 40},
+        {"{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}{\\sn pib}{\\pict\\pngblip " + png + "}b}", "apib\uFFFCb", 1, 4},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.rtf.left(80).toStdString());
+        QTextDocument doc;
+        const rtf::ReadResult r = rtf::read(c.rtf, &doc);
+        ASSERT_FALSE(r.failed());
+        QString raw = doc.toRawText();
+        raw.replace(QChar::ParagraphSeparator, u'¶').replace(QChar(0xFDD0), u'T').replace(QChar(0xFDD1), u'T');
+        EXPECT_EQ(raw, QString::fromUtf8(c.texto));
+        int images = 0;
+        double width = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    if (!images)
+                        width = it.fragment().charFormat().toImageFormat().width();
+                    ++images;
+                }
+        EXPECT_EQ(images, c.images);
+        EXPECT_NEAR(width, c.width, 0.01);
+        // What was read writes and reads back to the same.
+        QTextDocument back;
+        EXPECT_TRUE(rtf::read(rtf::write(&doc), &back).ok());
+        EXPECT_EQ(back.toRawText(), doc.toRawText());
+    }
+    // A table with more cells than any document holds stops reading there.
+    rtf::ReadLimits limits;
+    limits.maxTableCells = 100;
+    QByteArray many = "{\\rtf1 ";
+    for (int i = 0; i < 60; ++i)
+        many += "\\trowd\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row";
+    QTextDocument doc;
+    EXPECT_EQ(rtf::read(many + "}", &doc, limits).status, rtf::ReadStatus::Recovered);
+    ASSERT_TRUE(onlyTable(doc));
+    EXPECT_EQ(onlyTable(doc)->rows(), 50);
 }
 
 // Hand-written RTF as other word processors write it.
@@ -280,7 +531,6 @@ TEST(RtfRead, EscapesAndUnicodeFallbacks)
         {"{\\rtf1 a\\\nb}", "a\nb"},                                                // backslash-newline is \par
         {R"({\rtf1 one\par two\par})", "one\ntwo"},
         {R"({\rtf1 one\par\par two})", "one\n\ntwo"},
-        {R"({\rtf1 \trowd a\cell b\cell\row c})", "a\tb\t\nc"},
         {R"({\rtf1 a\u0?\u70000?c})", "a\xEF\xBF\xBD" "c"},
         {"{\\rtf1 a\\u10\\'3f\\u8233\\'3f\\u64976\\'3fb}", "ab"},                    // no block separators sneak in
     };

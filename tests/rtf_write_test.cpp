@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -130,6 +131,32 @@ TEST(RtfWrite, EditedDocumentRoundTrips)
     EXPECT_TRUE(back.findBlockByNumber(1).text().isEmpty());
 }
 
+// A table made elsewhere (the HTML of a paste): widths, a merged cell and
+// the table's border go out as RTF cells and read back.
+TEST(RtfWrite, TableFromHtmlKeepsItsCells)
+{
+    QTextDocument doc;
+    doc.setHtml(QStringLiteral("<p>antes</p><table border=\"1\" cellspacing=\"0\"><tr><td width=\"100\">a</td>"
+                               "<td width=\"50\">b</td></tr><tr><td colspan=\"2\">c</td></tr></table><p>fim</p>"));
+    QTextDocument back;
+    ASSERT_TRUE(rtf::read(rtf::write(&doc), &back).ok());
+    EXPECT_EQ(back.toRawText(), doc.toRawText());
+    QTextTable *t = nullptr;
+    for (QTextFrame *f : back.rootFrame()->childFrames())
+        t = qobject_cast<QTextTable *>(f);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rows(), 2);
+    ASSERT_EQ(t->columns(), 2);
+    EXPECT_EQ(t->cellAt(1, 0).columnSpan(), 2);
+    const QList<QTextLength> w = t->format().columnWidthConstraints();
+    ASSERT_EQ(w.size(), 2);
+    EXPECT_NEAR(w[0].rawValue(), 100, 0.1);
+    EXPECT_NEAR(w[1].rawValue(), 50, 0.1);
+    const QTextTableCellFormat cf = t->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_NEAR(cf.leftBorder(), 1, 0.1);
+    EXPECT_NEAR(cf.bottomBorder(), 1, 0.1);
+}
+
 TEST(RtfWrite, FileIsReplacedWholeOrNotAtAll)
 {
     QTemporaryDir dir;
@@ -156,27 +183,32 @@ TEST(RtfWrite, WordProcessorReadsTheSameText)
     if (soffice.isEmpty())
         GTEST_SKIP() << "no word processor installed";
 
-    QTextDocument doc;
-    ASSERT_TRUE(rtf::readFile(fixture(QStringLiteral("paragrafos.rtf")), &doc).ok());
+    // Paragraphs, and a table with a picture: every cell on its own line.
+    const QStringList bases = {QStringLiteral("paragrafos"), QStringLiteral("tabela-figura")};
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("escrito.rtf"));
-    ASSERT_TRUE(rtf::writeFile(&doc, path));
+    QStringList written;
+    for (const QString &base : bases) {
+        QTextDocument doc;
+        ASSERT_TRUE(rtf::readFile(fixture(base + QStringLiteral(".rtf")), &doc).ok());
+        written << dir.filePath(base + QStringLiteral("-escrito.rtf"));
+        ASSERT_TRUE(rtf::writeFile(&doc, written.last()));
+    }
     QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
-                      QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                      dir.path(), path});
+    p.start(soffice, QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                                 QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+                                 dir.path()} + written);
     ASSERT_TRUE(p.waitForFinished(180000));
-    QFile txt(dir.filePath(QStringLiteral("escrito.txt")));
-    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-    QString got = QString::fromUtf8(txt.readAll());
-    if (got.startsWith(QChar(0xFEFF)))
-        got.remove(0, 1);
-    QFile expected(fixture(QStringLiteral("paragrafos.txt")));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    QString want = QString::fromUtf8(expected.readAll());
-    if (want.startsWith(QChar(0xFEFF)))
-        want.remove(0, 1);
-    EXPECT_EQ(got.trimmed(), want.trimmed());
+    auto text = [](const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        QString s = QString::fromUtf8(f.readAll());
+        if (s.startsWith(QChar(0xFEFF)))
+            s.remove(0, 1);
+        return s.trimmed();
+    };
+    for (const QString &base : bases)
+        EXPECT_EQ(text(dir.filePath(base + QStringLiteral("-escrito.txt"))), text(fixture(base + QStringLiteral(".txt"))))
+            << base.toStdString();
 }
 
 } // namespace

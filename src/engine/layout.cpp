@@ -2,6 +2,7 @@
 #include "displayformat.h"
 #include "errors.h"
 #include "fontmap.h"
+#include "rtf/rtf.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -47,41 +48,20 @@ QImage &richDevice()
 }
 
 // Rich text keeps its lengths (indents, spacing, tab stops, list indents,
-// tables, pictures) in CSS pixels, 96 to the inch, as the editor, the RTF
+// paragraph borders) in CSS pixels, 96 to the inch, as the editor, the RTF
 // reader and HTML do. Laid out at the engine's own resolution they must be
-// scaled, or a 1 cm indent prints at a third of its size.
-void scaleFrame(QTextFrame *frame, double f)
-{
-    QTextFrameFormat ff = frame->frameFormat();
-    ff.setBorder(ff.border() * f);
-    ff.setPadding(ff.padding() * f);
-    ff.setLeftMargin(ff.leftMargin() * f);
-    ff.setRightMargin(ff.rightMargin() * f);
-    ff.setTopMargin(ff.topMargin() * f);
-    ff.setBottomMargin(ff.bottomMargin() * f);
-    if (ff.width().type() == QTextLength::FixedLength)
-        ff.setWidth(QTextLength(QTextLength::FixedLength, ff.width().rawValue() * f));
-    if (ff.isTableFormat()) {
-        QTextTableFormat tf = ff.toTableFormat();
-        tf.setCellSpacing(tf.cellSpacing() * f);
-        tf.setCellPadding(tf.cellPadding() * f);
-        QList<QTextLength> cols = tf.columnWidthConstraints();
-        for (QTextLength &c : cols)
-            if (c.type() == QTextLength::FixedLength)
-                c = QTextLength(QTextLength::FixedLength, c.rawValue() * f);
-        tf.setColumnWidthConstraints(cols);
-        frame->setFrameFormat(tf);
-    } else {
-        frame->setFrameFormat(ff);
-    }
-    for (QTextFrame *child : frame->childFrames())
-        scaleFrame(child, f);
-}
-
+// scaled, or a 1 cm indent prints at a third of its size. Tables, frames
+// and pictures are not: Qt's layout scales those to the device itself.
 void scaleRichLengths(QTextDocument &td, double f)
 {
     td.setIndentWidth(td.indentWidth() * f);
-    for (QTextBlock b = td.begin(); b.isValid(); b = b.next()) {
+    // Which bordered paragraphs share a box with the one before or after,
+    // known before any format changes.
+    std::vector<std::pair<bool, bool>> joined;
+    for (QTextBlock b = td.begin(); b.isValid(); b = b.next())
+        joined.emplace_back(rtf::shareBorderBox(b.previous(), b), rtf::shareBorderBox(b, b.next()));
+    size_t index = 0;
+    for (QTextBlock b = td.begin(); b.isValid(); b = b.next(), ++index) {
         QTextBlockFormat bf = b.blockFormat();
         bf.setLeftMargin(bf.leftMargin() * f);
         bf.setRightMargin(bf.rightMargin() * f);
@@ -92,28 +72,39 @@ void scaleRichLengths(QTextDocument &td, double f)
         for (QTextOption::Tab &t : tabs)
             t.position *= f;
         bf.setTabPositions(tabs);
+        if (rtf::hasParagraphBorders(bf)) {
+            rtf::scaleParagraphBorders(bf, f);
+            // Room for each line and its distance from the text inside the
+            // paragraph's indents and spacing, as Writer lays it out: the
+            // element's edges clip anything drawn beyond them.
+            const rtf::ParagraphBorder top = rtf::paragraphBorder(bf, rtf::Side::Top);
+            const rtf::ParagraphBorder bottom = rtf::paragraphBorder(bf, rtf::Side::Bottom);
+            const rtf::ParagraphBorder left = rtf::paragraphBorder(bf, rtf::Side::Left);
+            const rtf::ParagraphBorder right = rtf::paragraphBorder(bf, rtf::Side::Right);
+            if (top.style != rtf::BorderStyle::None && !joined[index].first)
+                bf.setTopMargin(bf.topMargin() + top.spacing + top.width);
+            if (bottom.style != rtf::BorderStyle::None && !joined[index].second)
+                bf.setBottomMargin(bf.bottomMargin() + bottom.spacing + bottom.width);
+            if (left.style != rtf::BorderStyle::None)
+                bf.setLeftMargin(bf.leftMargin() + left.spacing + left.width);
+            if (right.style != rtf::BorderStyle::None)
+                bf.setRightMargin(bf.rightMargin() + right.spacing + right.width);
+        }
         const int lht = bf.lineHeightType();
         if (lht == QTextBlockFormat::FixedHeight || lht == QTextBlockFormat::MinimumHeight ||
             lht == QTextBlockFormat::LineDistanceHeight)
             bf.setLineHeight(bf.lineHeight() * f, lht);
         QTextCursor(b).setBlockFormat(bf);
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (!frag.isValid() || !frag.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat img = frag.charFormat().toImageFormat();
-            if (img.width() > 0)
-                img.setWidth(img.width() * f);
-            if (img.height() > 0)
-                img.setHeight(img.height() * f);
-            QTextCursor c(&td);
-            c.setPosition(frag.position());
-            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
-            c.setCharFormat(img);
-        }
     }
-    for (QTextFrame *child : td.rootFrame()->childFrames())
-        scaleFrame(child, f);
+    // Qt drops the space before the document's first paragraph and after its
+    // last; a border there needs its room from the document's own margins.
+    QTextFrameFormat root = td.rootFrame()->frameFormat();
+    const QTextBlockFormat first = td.begin().blockFormat(), last = td.lastBlock().blockFormat();
+    if (rtf::paragraphBorder(first, rtf::Side::Top).style != rtf::BorderStyle::None)
+        root.setTopMargin(root.topMargin() + first.topMargin());
+    if (rtf::paragraphBorder(last, rtf::Side::Bottom).style != rtf::BorderStyle::None)
+        root.setBottomMargin(root.bottomMargin() + last.bottomMargin());
+    td.rootFrame()->setFrameFormat(root);
 }
 
 struct Chunk {
@@ -818,7 +809,9 @@ private:
         td->setDocumentMargin(0);
         const FontSpec &fs = m_doc.fonts[c.font];
         td->setDefaultFont(fonts::qfont(fs));
-        if (Qt::mightBeRichText(html))
+        if (html.startsWith(QLatin1String("{\\rtf")))
+            rtf::read(html.toLatin1(), td.get()); // what the rich-text editor prints: RTF keeps borders
+        else if (Qt::mightBeRichText(html))
             td->setHtml(html);
         else
             td->setPlainText(html);

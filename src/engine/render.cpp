@@ -1,4 +1,5 @@
 #include "render.h"
+#include "rtf/rtf.h"
 #include "errors.h"
 #include "fastpdf.h"
 #include "fontmap.h"
@@ -230,6 +231,7 @@ void drawPage(const Document &doc, int pageIndex, QPainter &p)
             ctx.clip = clip;
             ctx.palette.setColor(QPalette::Text, Qt::black);
             td->documentLayout()->draw(&p, ctx);
+            rtf::drawParagraphBorders(&p, td, clip);
             p.restore();
             currentFont = -1;
             currentColor = 0;

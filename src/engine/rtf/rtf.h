@@ -1,13 +1,20 @@
 #pragma once
 #include <QByteArray>
+#include <QColor>
+#include <QRectF>
 #include <QString>
 
+class QPainter;
+class QTextBlock;
+class QTextBlockFormat;
 class QTextDocument;
 
 // RTF reading and writing on Qt's rich-text document: fonts, sizes, bold,
 // italic, underline, strike-out, super/subscript, text and background
-// colours, paragraph alignment, indents, spacing and background, line
-// breaks, tabs, page breaks, Unicode and Windows-1252 escapes.
+// colours, paragraph alignment, indents, spacing, background and borders,
+// line breaks, tabs, page breaks, tables (as QTextTable), PNG and JPEG
+// pictures (as images named by a data: URL, so that they survive HTML),
+// Unicode and Windows-1252 escapes.
 namespace rtf {
 
 // Pixels of the document (96 per inch) to RTF twips and back.
@@ -18,6 +25,33 @@ constexpr double kTwipsPerPixel = 15.0;
 // {\info} group, so that a file passing through keeps them.
 inline constexpr const char *kPageSetupProperty = "rtfPageSetup";
 inline constexpr const char *kInfoProperty = "rtfInfo";
+
+// Paragraph borders. Qt's text layout has none, so they are kept on the
+// block format as user properties and drawn by drawParagraphBorders().
+enum class BorderStyle { None, Single, Thick, Double, Dotted, Dashed, Hairline };
+enum class Side { Top, Left, Bottom, Right };
+struct ParagraphBorder {
+    BorderStyle style = BorderStyle::None;
+    double width = 0;   // pixels; 0 is the thinnest line
+    double spacing = 0; // pixels between the text and the line
+    QColor color;       // invalid: automatic (black)
+    bool operator==(const ParagraphBorder &) const = default;
+};
+ParagraphBorder paragraphBorder(const QTextBlockFormat &f, Side side);
+void setParagraphBorder(QTextBlockFormat &f, Side side, const ParagraphBorder &b);
+bool hasParagraphBorders(const QTextBlockFormat &f);
+// True when b follows a with the same borders and indents: one box holds
+// both, with no line between them.
+bool shareBorderBox(const QTextBlock &a, const QTextBlock &b);
+// Multiplies the widths and spacings (for a layout at another resolution).
+void scaleParagraphBorders(QTextBlockFormat &f, double factor);
+// Draws the borders of the laid-out document's paragraphs that meet clip
+// (document coordinates), with the painter set to those coordinates.
+void drawParagraphBorders(QPainter *p, QTextDocument *doc, const QRectF &clip);
+
+// Pictures larger than this (pixels of the document, 96 per inch) are
+// shown at this size.
+constexpr double kMaxPicturePixels = 4000;
 
 enum class ReadStatus {
     Ok,        // read as written
@@ -39,6 +73,7 @@ struct ReadLimits {
     int maxDepth = 200;
     int maxParagraphs = 100000;
     int maxRuns = 200000;
+    int maxTableCells = 50000;
 };
 
 // Replaces the document's contents, unless the result is Failed.

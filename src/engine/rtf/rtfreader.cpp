@@ -1,8 +1,11 @@
 #include "rtf.h"
 #include "cp1252.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
+#include <QImageReader>
+#include <QTextTable>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,8 +28,17 @@ struct CharProps {
     bool operator==(const CharProps &) const = default;
 };
 
+// One side of a paragraph's or a cell's border, as the file has it (twips).
+struct BorderProps {
+    int style = 0; // BorderStyle
+    int width = 0, space = 0, color = 0;
+    bool operator==(const BorderProps &) const = default;
+};
+
 struct ParaProps {
     int align = 0; // 0 left, 1 centre, 2 right, 3 justify
+    bool intbl = false;
+    BorderProps border[4]; // top, left, bottom, right
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
     int cbpat = 0;
     bool pageBreakBefore = false;
@@ -36,7 +48,7 @@ struct ParaProps {
     int nextTabKind = 0;
 };
 
-enum class Dest { Text, FontTable, ColorTable, Skip };
+enum class Dest { Text, FontTable, ColorTable, Pict, Shape, ShapeName, Skip };
 
 struct State {
     CharProps chr;
@@ -48,6 +60,7 @@ struct State {
 struct Run {
     CharProps props;
     QString text;
+    int picture = -1; // index into the pictures read; text is empty then
 };
 
 struct Paragraph {
@@ -56,20 +69,85 @@ struct Paragraph {
     QVector<Run> runs;
 };
 
+struct Picture {
+    QByteArray data; // PNG or JPEG file bytes
+    QByteArray mime;
+    double width = 0, height = 0; // pixels of the document
+};
+
+// A cell as \cellx closes it.
+struct CellDef {
+    int right = 0; // twips from the row's origin
+    BorderProps border[4];
+    int shading = 0;
+    int valign = 0; // 0 top, 1 centre, 2 bottom
+    int pad[4] = {-1, -1, -1, -1}; // top, left, bottom, right; -1 = the row's
+    bool hmerged = false, vfirst = false, vmerged = false;
+};
+
+struct RowDef {
+    int left = 0, gap = 0, align = 0;
+    int pad[4] = {-1, -1, -1, -1};
+    QVector<CellDef> cells;
+};
+
+struct Row {
+    RowDef def;
+    QVector<QVector<Paragraph>> cells;
+};
+
+struct Table {
+    QVector<Row> rows;
+};
+
+// What the body holds, in order: a paragraph, or a table.
+struct Item {
+    Paragraph para;
+    int table = -1;
+};
+
 enum class Kw {
     Unknown, Par, Pard, Plain, Line, Tab, Page, Sect, Cell, Row,
     B, I, Ul, UlNone, Strike, V, Caps, Scaps, Super, Sub, NoSuperSub, F, Fs, Cf, Cb, Chcbpat, Highlight,
     Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Cbpat, Pagebb, Sl, Slmult, Tx, Tqc, Tqr, Tqdec,
     U, Uc, Bin, Deff, Fonttbl, Colortbl, Red, Green, Blue, SkipDest, Info, DocFmt,
     Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Bullet, Emspace, Enspace, Qmspace,
+    NestCell, NestRow, Trowd, Cellx, Intbl, Trleft, Trgaph, Trqc, Trqr, Trql, Trpadd, Clpad, Clcbpat, Clvert,
+    Clmgf, Clmrg, Clvmgf, Clvmrg, BrdrSide, Box, BrdrOther, BrdrStyle, Brdrw, Brsp, Brdrcf,
+    Pict, ShpPict, Picw, Pich, Picwgoal, Pichgoal, Picscalex, Picscaley, Blip,
+    Shp, ShpInst, ShpRect, Sp, Sn, Sv,
 };
 
 const std::unordered_map<std::string_view, Kw> &keywords()
 {
     static const std::unordered_map<std::string_view, Kw> map = {
         {"par", Kw::Par}, {"pard", Kw::Pard}, {"plain", Kw::Plain}, {"line", Kw::Line}, {"tab", Kw::Tab},
-        {"page", Kw::Page}, {"sect", Kw::Sect}, {"cell", Kw::Cell}, {"nestcell", Kw::Cell}, {"row", Kw::Row},
-        {"nestrow", Kw::Row},
+        {"page", Kw::Page}, {"sect", Kw::Sect}, {"cell", Kw::Cell}, {"nestcell", Kw::NestCell}, {"row", Kw::Row},
+        {"nestrow", Kw::NestRow},
+        // Tables
+        {"trowd", Kw::Trowd}, {"cellx", Kw::Cellx}, {"intbl", Kw::Intbl}, {"trleft", Kw::Trleft},
+        {"trgaph", Kw::Trgaph}, {"trqc", Kw::Trqc}, {"trqr", Kw::Trqr}, {"trql", Kw::Trql},
+        {"trpaddt", Kw::Trpadd}, {"trpaddl", Kw::Trpadd}, {"trpaddb", Kw::Trpadd}, {"trpaddr", Kw::Trpadd},
+        {"clpadt", Kw::Clpad}, {"clpadl", Kw::Clpad}, {"clpadb", Kw::Clpad}, {"clpadr", Kw::Clpad},
+        {"clcbpat", Kw::Clcbpat}, {"clvertalt", Kw::Clvert}, {"clvertalc", Kw::Clvert}, {"clvertalb", Kw::Clvert},
+        {"clmgf", Kw::Clmgf}, {"clmrg", Kw::Clmrg}, {"clvmgf", Kw::Clvmgf}, {"clvmrg", Kw::Clvmrg},
+        // Borders of paragraphs and cells
+        {"brdrt", Kw::BrdrSide}, {"brdrl", Kw::BrdrSide}, {"brdrb", Kw::BrdrSide}, {"brdrr", Kw::BrdrSide},
+        {"clbrdrt", Kw::BrdrSide}, {"clbrdrl", Kw::BrdrSide}, {"clbrdrb", Kw::BrdrSide}, {"clbrdrr", Kw::BrdrSide},
+        {"box", Kw::Box}, {"brdrbtw", Kw::BrdrOther}, {"brdrbar", Kw::BrdrOther}, {"chbrdr", Kw::BrdrOther},
+        {"trbrdrt", Kw::BrdrOther}, {"trbrdrl", Kw::BrdrOther}, {"trbrdrb", Kw::BrdrOther}, {"trbrdrr", Kw::BrdrOther},
+        {"trbrdrh", Kw::BrdrOther}, {"trbrdrv", Kw::BrdrOther}, {"pgbrdrt", Kw::BrdrOther}, {"pgbrdrl", Kw::BrdrOther},
+        {"pgbrdrb", Kw::BrdrOther}, {"pgbrdrr", Kw::BrdrOther},
+        {"brdrnone", Kw::BrdrStyle}, {"brdrnil", Kw::BrdrStyle}, {"brdrs", Kw::BrdrStyle}, {"brdrth", Kw::BrdrStyle},
+        {"brdrdb", Kw::BrdrStyle}, {"brdrdot", Kw::BrdrStyle}, {"brdrdash", Kw::BrdrStyle}, {"brdrhair", Kw::BrdrStyle},
+        {"brdrdashsm", Kw::BrdrStyle}, {"brdrsh", Kw::BrdrOther},
+        {"brdrw", Kw::Brdrw}, {"brsp", Kw::Brsp}, {"brdrcf", Kw::Brdrcf},
+        // Pictures
+        {"pict", Kw::Pict}, {"shppict", Kw::ShpPict}, {"picw", Kw::Picw}, {"pich", Kw::Pich},
+        {"picwgoal", Kw::Picwgoal}, {"pichgoal", Kw::Pichgoal}, {"picscalex", Kw::Picscalex},
+        {"picscaley", Kw::Picscaley}, {"pngblip", Kw::Blip}, {"jpegblip", Kw::Blip}, {"emfblip", Kw::Blip},
+        {"wmetafile", Kw::Blip}, {"macpict", Kw::Blip}, {"pmmetafile", Kw::Blip}, {"dibitmap", Kw::Blip},
+        {"wbitmap", Kw::Blip},
         {"b", Kw::B}, {"i", Kw::I}, {"ul", Kw::Ul}, {"ulnone", Kw::UlNone}, {"uld", Kw::Ul}, {"uldb", Kw::Ul},
         {"uldash", Kw::Ul}, {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul}, {"ulth", Kw::Ul}, {"ulw", Kw::Ul},
         {"ulwave", Kw::Ul}, {"ulhwave", Kw::Ul}, {"ululdbwave", Kw::Ul}, {"ulldash", Kw::Ul}, {"ulthd", Kw::Ul},
@@ -94,7 +172,7 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"paperw", Kw::DocFmt}, {"paperh", Kw::DocFmt}, {"margl", Kw::DocFmt}, {"margr", Kw::DocFmt},
         {"margt", Kw::DocFmt}, {"margb", Kw::DocFmt}, {"gutter", Kw::DocFmt}, {"landscape", Kw::DocFmt},
         {"margmirror", Kw::DocFmt}, {"info", Kw::Info},
-        {"stylesheet", Kw::SkipDest}, {"pict", Kw::SkipDest}, {"object", Kw::SkipDest},
+        {"stylesheet", Kw::SkipDest}, {"object", Kw::SkipDest},
         {"header", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest}, {"headerf", Kw::SkipDest},
         {"footer", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest},
         {"footnote", Kw::SkipDest}, {"ftnsep", Kw::SkipDest}, {"ftnsepc", Kw::SkipDest}, {"ftncn", Kw::SkipDest},
@@ -106,7 +184,10 @@ const std::unordered_map<std::string_view, Kw> &keywords()
         {"keywords", Kw::SkipDest}, {"comment", Kw::SkipDest}, {"doccomm", Kw::SkipDest},
         {"creatim", Kw::SkipDest}, {"revtim", Kw::SkipDest}, {"printim", Kw::SkipDest},
         {"buptim", Kw::SkipDest}, {"company", Kw::SkipDest}, {"private", Kw::SkipDest},
-        {"nonshppict", Kw::SkipDest}, {"shp", Kw::SkipDest}, {"shpinst", Kw::SkipDest},
+        {"nonshppict", Kw::SkipDest}, {"shprslt", Kw::SkipDest},
+        // A drawing shape: only its picture (property "pib") is read.
+        {"shp", Kw::Shp}, {"shpinst", Kw::ShpInst}, {"shpleft", Kw::ShpRect}, {"shptop", Kw::ShpRect},
+        {"shpright", Kw::ShpRect}, {"shpbottom", Kw::ShpRect}, {"sp", Kw::Sp}, {"sn", Kw::Sn}, {"sv", Kw::Sv},
         {"objdata", Kw::SkipDest}, {"datafield", Kw::SkipDest}, {"falt", Kw::SkipDest},
     };
     return map;
@@ -146,10 +227,36 @@ private:
     int m_r = 0, m_g = 0, m_b = 0;
     bool m_hasComponent = false;
     // Output
-    QVector<Paragraph> m_paras;
+    QVector<Item> m_items;
+    QVector<Table> m_tables;
+    QVector<Picture> m_pictures;
     Paragraph m_cur;
     bool m_pendingPageBreak = false;
     int m_runCount = 0;
+    int m_paraCount = 0;
+    // Table being read: the row's definition (\trowd ... \cellx), the cells
+    // of the row so far, the paragraphs of the cell so far.
+    RowDef m_rowDef;
+    CellDef m_cellDef;
+    QVector<QVector<Paragraph>> m_rowCells;
+    QVector<Paragraph> m_cellParas;
+    Table m_table;
+    qsizetype m_tableCells = 0;
+    // Which border the next \brdrs, \brdrw... describe: 1 paragraph, 2 cell;
+    // the sides as bits (top, left, bottom, right).
+    int m_brdKind = 0, m_brdSides = 0;
+    // Picture being read
+    struct PictState {
+        QByteArray data, mime;
+        int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+        int nibble = -1;
+        bool known = true;
+        int shapeW = 0, shapeH = 0; // twips, the drawing shape's own size
+    } m_pict;
+    int m_pictDepth = -1;
+    // Drawing shape being read: its rectangle and the property named last.
+    int m_shpRect[4] = {0, 0, 0, 0}; // left, top, right, bottom
+    QByteArray m_spName;
     // Kept as read, for writing back
     QVector<QPair<QByteArray, QByteArray>> m_docFmt; // word, parameter
     QByteArray m_info;
@@ -173,7 +280,14 @@ private:
     void text(QChar c);
     void hexByte(unsigned char b);
     void finishParagraph();
+    void finishCell(bool explicitCell);
+    void finishRow();
+    void closeTable();
+    void finishPicture();
+    void borderWord(Kw kw, std::string_view word, int p);
     void commitFontName();
+    void buildParagraph(QTextCursor &cur, const Paragraph &p, bool reuseBlock) const;
+    void buildTable(QTextCursor &cur, const Table &t) const;
 };
 
 void Reader::openGroup()
@@ -209,6 +323,8 @@ void Reader::closeGroup()
     }
     if (st().dest == Dest::FontTable)
         commitFontName();
+    if (m_pictDepth == m_stack.size())
+        finishPicture();
     m_stack.removeLast();
 }
 
@@ -226,14 +342,151 @@ void Reader::commitFontName()
 
 void Reader::finishParagraph()
 {
-    m_cur.props = st().para;
-    m_cur.props.pageBreakBefore = m_cur.props.pageBreakBefore || m_pendingPageBreak;
-    m_pendingPageBreak = false;
-    m_cur.endProps = st().chr;
-    m_paras.append(std::move(m_cur));
+    Paragraph p = std::move(m_cur);
     m_cur = Paragraph();
-    if (m_paras.size() >= m_limits.maxParagraphs)
+    p.props = st().para;
+    p.props.pageBreakBefore = p.props.pageBreakBefore || m_pendingPageBreak;
+    m_pendingPageBreak = false;
+    p.endProps = st().chr;
+    if (p.props.intbl) {
+        m_cellParas.append(std::move(p));
+    } else {
+        closeTable();
+        m_items.append(Item{std::move(p), -1});
+    }
+    if (++m_paraCount >= m_limits.maxParagraphs)
         m_stop = true;
+}
+
+constexpr int kMaxCells = 64; // cells of a row, as word processors allow
+
+// \cell: the paragraph at hand is the cell's last. Without \cell (a row or
+// a table cut short) only a paragraph with text is.
+void Reader::finishCell(bool explicitCell)
+{
+    if (explicitCell || !m_cur.runs.isEmpty()) {
+        const bool intbl = st().para.intbl;
+        st().para.intbl = true;
+        finishParagraph();
+        st().para.intbl = intbl;
+    }
+    if (m_cellParas.isEmpty())
+        return;
+    if (m_rowCells.size() >= kMaxCells)
+        m_rowCells.last().append(m_cellParas);
+    else
+        m_rowCells.append(m_cellParas);
+    m_cellParas.clear();
+}
+
+void Reader::finishRow()
+{
+    if (!m_cur.runs.isEmpty() || !m_cellParas.isEmpty())
+        finishCell(false);
+    if (m_rowCells.isEmpty() && m_rowDef.cells.isEmpty())
+        return;
+    Row row{m_rowDef, std::move(m_rowCells)};
+    m_rowCells = {};
+    // Cells beyond the definitions get an inch each; definitions beyond the
+    // cells are empty cells.
+    while (row.def.cells.size() < row.cells.size()) {
+        CellDef d;
+        d.right = (row.def.cells.isEmpty() ? row.def.left : row.def.cells.last().right) + 1440;
+        row.def.cells.append(d);
+    }
+    while (row.cells.size() < row.def.cells.size())
+        row.cells.append(QVector<Paragraph>{});
+    m_tableCells += row.cells.size();
+    if (m_tableCells > m_limits.maxTableCells) {
+        m_stop = true;
+        return;
+    }
+    m_table.rows.append(std::move(row));
+}
+
+void Reader::closeTable()
+{
+    if (!m_rowCells.isEmpty() || !m_cellParas.isEmpty())
+        finishRow();
+    if (m_table.rows.isEmpty())
+        return;
+    m_tables.append(std::move(m_table));
+    m_table = Table();
+    m_items.append(Item{Paragraph(), int(m_tables.size() - 1)});
+}
+
+// A picture is kept only when its bytes are a PNG or JPEG image of a sane
+// size. Other kinds (metafiles, bitmaps) and damaged data are dropped.
+void Reader::finishPicture()
+{
+    m_pictDepth = -1;
+    PictState pict = std::move(m_pict);
+    m_pict = PictState();
+    if (!pict.known || pict.mime.isEmpty() || pict.data.isEmpty())
+        return;
+    QBuffer buf(&pict.data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader ir(&buf, pict.mime == "image/png" ? "png" : "jpeg");
+    const QSize px = ir.size();
+    if (!px.isValid() || px.isEmpty() || qint64(px.width()) * px.height() > 64LL * 1024 * 1024)
+        return;
+    auto extent = [](int shape, int goal, int picw, int natural, int scale) {
+        if (shape > 0) // a shape's picture fills the shape
+            return std::clamp(shape / kTwipsPerPixel, 1.0, kMaxPicturePixels);
+        const double tw = goal > 0 ? goal : picw > 0 ? picw * kTwipsPerPixel : natural * kTwipsPerPixel;
+        return std::clamp(tw * std::clamp(scale, 1, 10000) / 100.0 / kTwipsPerPixel, 1.0, kMaxPicturePixels);
+    };
+    Picture pic;
+    pic.mime = pict.mime;
+    pic.width = extent(pict.shapeW, pict.goalw, pict.picw, px.width(), pict.scalex);
+    pic.height = extent(pict.shapeH, pict.goalh, pict.pich, px.height(), pict.scaley);
+    pic.data = std::move(pict.data);
+    if (++m_runCount > m_limits.maxRuns) {
+        m_stop = true;
+        return;
+    }
+    m_pictures.append(std::move(pic));
+    m_cur.runs.append(Run{st().chr, QString(), int(m_pictures.size() - 1)});
+}
+
+void Reader::borderWord(Kw kw, std::string_view word, int p)
+{
+    if (kw == Kw::BrdrSide || kw == Kw::Box || kw == Kw::BrdrOther) {
+        m_brdKind = 0;
+        m_brdSides = 0;
+        if (kw == Kw::BrdrOther)
+            return; // borders not kept: between paragraphs, of characters, rows, pages
+        const bool cell = word.substr(0, 2) == "cl";
+        const char side = kw == Kw::Box ? 'x' : word.back();
+        m_brdKind = cell ? 2 : 1;
+        m_brdSides = side == 't' ? 1 : side == 'l' ? 2 : side == 'b' ? 4 : side == 'r' ? 8 : 15;
+        for (int i = 0; i < 4; ++i)
+            if (m_brdSides & (1 << i))
+                (cell ? m_cellDef.border[i] : st().para.border[i]) = BorderProps();
+        return;
+    }
+    if (m_brdKind == 0)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        if (!(m_brdSides & (1 << i)))
+            continue;
+        BorderProps &b = m_brdKind == 2 ? m_cellDef.border[i] : st().para.border[i];
+        switch (kw) {
+        case Kw::BrdrStyle:
+            b.style = word == "brdrs"                          ? int(BorderStyle::Single)
+                      : word == "brdrth"                       ? int(BorderStyle::Thick)
+                      : word == "brdrdb"                       ? int(BorderStyle::Double)
+                      : word == "brdrdot"                      ? int(BorderStyle::Dotted)
+                      : word == "brdrdash" || word == "brdrdashsm" ? int(BorderStyle::Dashed)
+                      : word == "brdrhair"                     ? int(BorderStyle::Hairline)
+                                                               : int(BorderStyle::None);
+            break;
+        case Kw::Brdrw: b.width = std::clamp(p, 0, 255); break;
+        case Kw::Brsp: b.space = std::clamp(p, 0, 31680); break;
+        case Kw::Brdrcf: b.color = std::max(p, 0); break;
+        default: break;
+        }
+    }
 }
 
 void Reader::text(QChar c)
@@ -263,6 +516,26 @@ void Reader::text(QChar c)
             m_hasComponent = false;
         }
         return;
+    case Dest::Pict: {
+        // Hex digits of the picture; blanks and line breaks between them are not data.
+        const char16_t h = c.unicode();
+        const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+        if (v < 0)
+            return;
+        if (m_pict.nibble < 0) {
+            m_pict.nibble = v;
+        } else {
+            m_pict.data.append(char(m_pict.nibble * 16 + v));
+            m_pict.nibble = -1;
+        }
+        return;
+    }
+    case Dest::ShapeName:
+        if (m_spName.size() < 32 && c.unicode() < 0x80)
+            m_spName.append(char(c.unicode()));
+        return;
+    case Dest::Shape:
+        return;
     case Dest::Text:
         break;
     }
@@ -274,7 +547,7 @@ void Reader::text(QChar c)
     if ((u < 0x20 && u != '\t' && u != QChar::LineSeparator) || u == QChar::ParagraphSeparator ||
         u == QChar::ObjectReplacementCharacter || (u >= 0xFDD0 && u <= 0xFDEF))
         return;
-    if (!m_cur.runs.isEmpty() && m_cur.runs.last().props == s.chr)
+    if (!m_cur.runs.isEmpty() && m_cur.runs.last().props == s.chr && m_cur.runs.last().picture < 0)
         m_cur.runs.last().text.append(c);
     else if (++m_runCount <= m_limits.maxRuns)
         m_cur.runs.append(Run{s.chr, QString(c)});
@@ -342,8 +615,10 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     // A destination marked with \* that we do not read is skipped whole.
     if (m_skipNextDest) {
         m_skipNextDest = false;
-        s.dest = Dest::Skip;
-        return;
+        if (kw != Kw::ShpPict && !(kw == Kw::ShpInst && s.dest == Dest::Shape)) {
+            s.dest = Dest::Skip;
+            return;
+        }
     }
     if (s.dest == Dest::Skip)
         return;
@@ -364,7 +639,10 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         return;
     case Kw::Info:
         s.dest = Dest::Skip;
-        if (m_info.isEmpty() && m_infoDepth < 0 && m_lastOpen >= 0 && m_stack.size() > 1) {
+        // Kept only as "{\info": text before the word would be read once as
+        // the document's and again with the group written back.
+        if (m_info.isEmpty() && m_infoDepth < 0 && m_lastOpen >= 0 && m_stack.size() > 1 &&
+            m_data.mid(m_lastOpen, 6) == "{\\info") {
             m_infoStart = m_lastOpen;
             m_infoDepth = int(m_stack.size());
         }
@@ -390,8 +668,12 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         m_deff = p;
         return;
     case Kw::Bin: {
-        // Binary data: skip its bytes whatever the destination.
+        // Binary data: a picture's bytes, skipped anywhere else.
         const qsizetype n = hasParam && param > 0 ? qsizetype(std::min<long long>(param, m_data.size() - m_pos)) : 0;
+        if (s.dest == Dest::Pict) {
+            m_pict.data.append(m_data.constData() + m_pos, n);
+            m_pict.nibble = -1;
+        }
         m_pos += n;
         return;
     }
@@ -415,6 +697,54 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         }
         return;
     }
+    if (s.dest == Dest::Pict) {
+        switch (kw) {
+        case Kw::Picw: m_pict.picw = std::clamp(p, 0, 1000000); break;
+        case Kw::Pich: m_pict.pich = std::clamp(p, 0, 1000000); break;
+        case Kw::Picwgoal: m_pict.goalw = std::clamp(p, 0, 1000000); break;
+        case Kw::Pichgoal: m_pict.goalh = std::clamp(p, 0, 1000000); break;
+        case Kw::Picscalex: m_pict.scalex = p; break;
+        case Kw::Picscaley: m_pict.scaley = p; break;
+        case Kw::Blip:
+            if (word == "pngblip")
+                m_pict.mime = "image/png";
+            else if (word == "jpegblip")
+                m_pict.mime = "image/jpeg";
+            else
+                m_pict.known = false;
+            break;
+        default: break;
+        }
+        return;
+    }
+    if (s.dest == Dest::Shape || s.dest == Dest::ShapeName) {
+        switch (kw) {
+        case Kw::ShpRect: {
+            const int i = word == "shpleft" ? 0 : word == "shptop" ? 1 : word == "shpright" ? 2 : 3;
+            m_shpRect[i] = std::clamp(p, -1000000, 1000000);
+            break;
+        }
+        case Kw::Sn:
+            s.dest = Dest::ShapeName;
+            m_spName.clear();
+            break;
+        case Kw::Pict:
+            // The shape's picture, in the value of its "pib" property.
+            if (m_spName == "pib" && m_pictDepth < 0) {
+                s.dest = Dest::Pict;
+                m_pict = PictState();
+                m_pict.shapeW = m_shpRect[2] - m_shpRect[0];
+                m_pict.shapeH = m_shpRect[3] - m_shpRect[1];
+                m_pictDepth = int(m_stack.size());
+            } else {
+                s.dest = Dest::Skip;
+            }
+            break;
+        default:
+            break;
+        }
+        return;
+    }
     if (s.dest == Dest::ColorTable) {
         const int c = std::clamp(p, 0, 255);
         if (kw == Kw::Red)
@@ -429,8 +759,72 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
     switch (kw) {
     case Kw::Par:
     case Kw::Sect:
-    case Kw::Row:
+    case Kw::NestRow: // a table inside a cell is read as its text
         finishParagraph();
+        break;
+    case Kw::Cell:
+        finishCell(true);
+        break;
+    case Kw::Row:
+        finishRow();
+        break;
+    case Kw::Intbl: s.para.intbl = true; break;
+    case Kw::Trowd:
+        m_rowDef = RowDef();
+        m_cellDef = CellDef();
+        m_brdKind = 0;
+        break;
+    case Kw::Cellx:
+        if (m_rowDef.cells.size() < kMaxCells) {
+            const int prev = m_rowDef.cells.isEmpty() ? m_rowDef.left : m_rowDef.cells.last().right;
+            m_cellDef.right = std::clamp(p, prev + 15, prev + 31680);
+            m_rowDef.cells.append(m_cellDef);
+        }
+        m_cellDef = CellDef();
+        m_brdKind = 0;
+        break;
+    case Kw::Trleft: m_rowDef.left = std::clamp(p, -31680, 31680); break;
+    case Kw::Trgaph: m_rowDef.gap = std::clamp(p, 0, 31680); break;
+    case Kw::Trql: m_rowDef.align = 0; break;
+    case Kw::Trqc: m_rowDef.align = 1; break;
+    case Kw::Trqr: m_rowDef.align = 2; break;
+    case Kw::Trpadd:
+    case Kw::Clpad: {
+        const char side = word.back();
+        const int i = side == 't' ? 0 : side == 'l' ? 1 : side == 'b' ? 2 : 3;
+        (kw == Kw::Trpadd ? m_rowDef.pad : m_cellDef.pad)[i] = std::clamp(p, 0, 31680);
+        break;
+    }
+    case Kw::Clcbpat: m_cellDef.shading = std::max(p, 0); break;
+    case Kw::Clvert: m_cellDef.valign = word == "clvertalc" ? 1 : word == "clvertalb" ? 2 : 0; break;
+    case Kw::Clmgf: break;
+    case Kw::Clmrg: m_cellDef.hmerged = true; break;
+    case Kw::Clvmgf: m_cellDef.vfirst = true; break;
+    case Kw::Clvmrg: m_cellDef.vmerged = true; break;
+    case Kw::BrdrSide:
+    case Kw::Box:
+    case Kw::BrdrOther:
+    case Kw::BrdrStyle:
+    case Kw::Brdrw:
+    case Kw::Brsp:
+    case Kw::Brdrcf:
+        borderWord(kw, word, p);
+        break;
+    case Kw::Pict:
+        if (m_pictDepth < 0) {
+            s.dest = Dest::Pict;
+            m_pict = PictState();
+            m_pictDepth = int(m_stack.size());
+        } else {
+            s.dest = Dest::Skip;
+        }
+        break;
+    case Kw::ShpPict:
+        break;
+    case Kw::Shp:
+        s.dest = Dest::Shape;
+        std::fill(std::begin(m_shpRect), std::end(m_shpRect), 0);
+        m_spName.clear();
         break;
     case Kw::Page:
         // Right after \par it starts the next paragraph's page; it is not a
@@ -441,6 +835,8 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         break;
     case Kw::Pard:
         s.para = ParaProps();
+        if (m_brdKind == 1)
+            m_brdKind = 0;
         break;
     case Kw::Plain:
         s.chr = plainProps();
@@ -449,7 +845,7 @@ void Reader::controlWord(std::string_view word, bool hasParam, long long param)
         text(QChar::LineSeparator);
         break;
     case Kw::Tab:
-    case Kw::Cell:
+    case Kw::NestCell:
         text(QLatin1Char('\t'));
         break;
     case Kw::B: s.chr.bold = on; break;
@@ -624,12 +1020,13 @@ ReadResult Reader::parse()
     }
     if (!closed)
         m_damaged = true;
-    // A last paragraph without \par still belongs to the document.
-    if (!m_cur.runs.isEmpty()) {
-        if (m_stack.isEmpty())
-            m_stack.append(State());
+    // A last paragraph without \par still belongs to the document, and so
+    // do the rows of a table cut short.
+    if (m_stack.isEmpty())
+        m_stack.append(State());
+    if (!m_cur.runs.isEmpty())
         finishParagraph();
-    }
+    closeTable();
     if (m_stop)
         return {ReadStatus::Recovered, kTooLong};
     if (m_damaged)
@@ -668,6 +1065,21 @@ QTextCharFormat charFormat(const CharProps &c, int deff, const QHash<int, QStrin
     return f;
 }
 
+QColor colorAt(const QVector<QColor> &colors, int i)
+{
+    return i > 0 && i < colors.size() ? colors[i] : QColor();
+}
+
+ParagraphBorder border(const BorderProps &b, const QVector<QColor> &colors)
+{
+    ParagraphBorder out;
+    out.style = BorderStyle(std::clamp(b.style, 0, int(BorderStyle::Hairline)));
+    out.width = b.width / kTwipsPerPixel;
+    out.spacing = b.space / kTwipsPerPixel;
+    out.color = colorAt(colors, b.color);
+    return out;
+}
+
 QTextBlockFormat blockFormat(const ParaProps &p, const QVector<QColor> &colors)
 {
     QTextBlockFormat f;
@@ -701,7 +1113,211 @@ QTextBlockFormat blockFormat(const ParaProps &p, const QVector<QColor> &colors)
             tabs << QTextOption::Tab(pos / kTwipsPerPixel, kinds[kind], kind == 3 ? QChar(u',') : QChar());
         f.setTabPositions(tabs);
     }
+    for (int i = 0; i < 4; ++i)
+        if (p.border[i].style != int(BorderStyle::None))
+            setParagraphBorder(f, Side(i), border(p.border[i], colors));
     return f;
+}
+
+QTextTableCellFormat cellFormat(const RowDef &row, const CellDef &c, const QVector<QColor> &colors)
+{
+    QTextTableCellFormat f;
+    for (int i = 0; i < 4; ++i) {
+        const int pad = c.pad[i] >= 0 ? c.pad[i] : row.pad[i] >= 0 ? row.pad[i] : (i % 2 ? row.gap : 0);
+        const double px = pad / kTwipsPerPixel;
+        const BorderProps &b = c.border[i];
+        const bool drawn = b.style != int(BorderStyle::None);
+        // A border named without a width is the thinnest a word processor draws.
+        const double w = drawn ? (b.width > 0 ? b.width : 15) / kTwipsPerPixel : 0;
+        QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_Solid;
+        if (b.style == int(BorderStyle::Double))
+            style = QTextFrameFormat::BorderStyle_Double;
+        else if (b.style == int(BorderStyle::Dotted))
+            style = QTextFrameFormat::BorderStyle_Dotted;
+        else if (b.style == int(BorderStyle::Dashed))
+            style = QTextFrameFormat::BorderStyle_Dashed;
+        const QColor col = colorAt(colors, b.color).isValid() ? colorAt(colors, b.color) : QColor(Qt::black);
+        switch (i) {
+        case 0:
+            f.setTopPadding(px);
+            if (drawn)
+                f.setTopBorder(w), f.setTopBorderStyle(style), f.setTopBorderBrush(col);
+            break;
+        case 1:
+            f.setLeftPadding(px);
+            if (drawn)
+                f.setLeftBorder(w), f.setLeftBorderStyle(style), f.setLeftBorderBrush(col);
+            break;
+        case 2:
+            f.setBottomPadding(px);
+            if (drawn)
+                f.setBottomBorder(w), f.setBottomBorderStyle(style), f.setBottomBorderBrush(col);
+            break;
+        default:
+            f.setRightPadding(px);
+            if (drawn)
+                f.setRightBorder(w), f.setRightBorderStyle(style), f.setRightBorderBrush(col);
+            break;
+        }
+    }
+    if (colorAt(colors, c.shading).isValid())
+        f.setBackground(colorAt(colors, c.shading));
+    if (c.valign == 1)
+        f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    else if (c.valign == 2)
+        f.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    return f;
+}
+
+QString pictureName(const Picture &p)
+{
+    return QStringLiteral("data:") + QString::fromLatin1(p.mime) + QStringLiteral(";base64,") +
+           QString::fromLatin1(p.data.toBase64());
+}
+
+void Reader::buildParagraph(QTextCursor &cur, const Paragraph &p, bool reuseBlock) const
+{
+    const QTextBlockFormat bf = blockFormat(p.props, m_colors);
+    const QTextCharFormat endFmt = charFormat(p.endProps, m_deff, m_fonts, m_colors);
+    if (reuseBlock) {
+        cur.setBlockFormat(bf);
+        // Merged: in a cell this format is also the cell's, spans included.
+        cur.mergeBlockCharFormat(endFmt);
+    } else {
+        cur.insertBlock(bf, endFmt);
+    }
+    for (const Run &r : p.runs) {
+        if (r.picture >= 0) {
+            const Picture &pic = m_pictures[r.picture];
+            QTextImageFormat img;
+            img.setName(pictureName(pic));
+            img.setWidth(pic.width);
+            img.setHeight(pic.height);
+            cur.insertImage(img);
+        } else {
+            cur.insertText(r.text, charFormat(r.props, m_deff, m_fonts, m_colors));
+        }
+    }
+}
+
+// Rows of a file may differ in their cells; the table's columns are every
+// cell edge of every row, and a cell spans the columns between its edges.
+void Reader::buildTable(QTextCursor &cur, const Table &t) const
+{
+    QVector<int> edges;
+    for (const Row &row : t.rows) {
+        edges << row.def.left;
+        for (const CellDef &c : row.def.cells)
+            edges << c.right;
+    }
+    std::sort(edges.begin(), edges.end());
+    QVector<int> grid;
+    for (int e : edges)
+        if (grid.isEmpty() || e - grid.last() >= 8) // rounding of the same edge
+            grid << e;
+    const bool aligned = grid.size() - 1 <= kMaxCells;
+    int ncols = 1;
+    if (aligned) {
+        ncols = std::max(1, int(grid.size()) - 1);
+    } else {
+        for (const Row &row : t.rows)
+            ncols = std::max(ncols, int(row.cells.size()));
+    }
+    auto column = [&](int x) {
+        const auto it = std::lower_bound(grid.begin(), grid.end(), x - 7);
+        return int(it - grid.begin());
+    };
+
+    struct Place {
+        int row, col, rowspan, colspan;
+        const RowDef *rowDef;
+        const CellDef *def;
+        QVector<const QVector<Paragraph> *> contents;
+    };
+    QVector<Place> places;
+    QVector<int> above(ncols, -1);
+    for (int r = 0; r < t.rows.size(); ++r) {
+        const Row &row = t.rows[r];
+        QVector<int> here(ncols, -1);
+        int end = 0, last = -1;
+        for (int i = 0; i < row.cells.size(); ++i) {
+            const CellDef &def = row.def.cells[i];
+            const QVector<Paragraph> *content = &row.cells[i];
+            int c0 = aligned ? column(i == 0 ? row.def.left : row.def.cells[i - 1].right) : i;
+            int c1 = aligned ? column(def.right) : (i + 1 == row.cells.size() ? ncols : i + 1);
+            c0 = std::max(c0, end);
+            if (c0 >= ncols) {
+                if (last >= 0)
+                    places[last].contents << content;
+                continue;
+            }
+            c1 = std::clamp(c1, c0 + 1, ncols);
+            if (def.hmerged && last >= 0 && places[last].row == r && places[last].rowspan == 1) {
+                places[last].colspan = c1 - places[last].col;
+                places[last].contents << content;
+                end = c1;
+                continue;
+            }
+            const int up = above[c0];
+            if (def.vmerged && up >= 0 && places[up].col == c0 && places[up].colspan == c1 - c0 &&
+                places[up].row + places[up].rowspan == r) {
+                places[up].rowspan += 1;
+                // The merged cell's own paragraph is empty; anything typed there follows the text above.
+                if (!(content->size() <= 1 && (content->isEmpty() || content->first().runs.isEmpty())))
+                    places[up].contents << content;
+                here[c0] = up;
+                end = c1;
+                continue;
+            }
+            places.append(Place{r, c0, 1, c1 - c0, &row.def, &def, {content}});
+            last = int(places.size() - 1);
+            here[c0] = last;
+            end = c1;
+        }
+        above = here;
+    }
+
+    QTextTableFormat tf;
+    tf.setBorderCollapse(true);
+    tf.setBorder(0);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(0);
+    const RowDef &first = t.rows.first().def;
+    if (first.left > 0)
+        tf.setLeftMargin(first.left / kTwipsPerPixel);
+    if (first.align == 1)
+        tf.setAlignment(Qt::AlignHCenter);
+    else if (first.align == 2)
+        tf.setAlignment(Qt::AlignRight);
+    QList<QTextLength> widths;
+    for (int c = 0; c < ncols; ++c) {
+        if (aligned)
+            widths << QTextLength(QTextLength::FixedLength, (grid[c + 1] - grid[c]) / kTwipsPerPixel);
+        else
+            widths << QTextLength(QTextLength::VariableLength, 0);
+    }
+    tf.setColumnWidthConstraints(widths);
+    QTextTable *table = cur.insertTable(int(t.rows.size()), ncols, tf);
+    for (const Place &p : places)
+        if (p.rowspan > 1 || p.colspan > 1)
+            table->mergeCells(p.row, p.col, p.rowspan, p.colspan);
+    for (const Place &p : places) {
+        QTextTableCell cell = table->cellAt(p.row, p.col);
+        QTextCursor cc = cell.firstCursorPosition();
+        bool reuse = true;
+        for (const QVector<Paragraph> *content : p.contents)
+            for (const Paragraph &para : *content) {
+                buildParagraph(cc, para, reuse);
+                reuse = false;
+            }
+        // The cell's format is also its first paragraph's character format,
+        // so it goes on last, over that paragraph's.
+        QTextCharFormat f = cell.firstCursorPosition().blockCharFormat();
+        f.clearBackground(); // a background here would read back as the cell's shading
+        f.merge(cellFormat(*p.rowDef, *p.def, m_colors));
+        cell.setFormat(f);
+    }
+    cur.movePosition(QTextCursor::End);
 }
 
 void Reader::build(QTextDocument *doc) const
@@ -709,19 +1325,15 @@ void Reader::build(QTextDocument *doc) const
     doc->clear();
     QTextCursor cur(doc);
     cur.beginEditBlock();
-    bool first = true;
-    for (const Paragraph &p : m_paras) {
-        const QTextBlockFormat bf = blockFormat(p.props, m_colors);
-        const QTextCharFormat endFmt = charFormat(p.endProps, m_deff, m_fonts, m_colors);
-        if (first) {
-            cur.setBlockFormat(bf);
-            cur.setBlockCharFormat(endFmt);
-            first = false;
+    bool reuse = true; // the document's first block, or the one after a table
+    for (const Item &it : m_items) {
+        if (it.table >= 0) {
+            buildTable(cur, m_tables[it.table]);
+            reuse = true;
         } else {
-            cur.insertBlock(bf, endFmt);
+            buildParagraph(cur, it.para, reuse);
+            reuse = false;
         }
-        for (const Run &r : p.runs)
-            cur.insertText(r.text, charFormat(r.props, m_deff, m_fonts, m_colors));
     }
     cur.endEditBlock();
     QByteArray fmt;

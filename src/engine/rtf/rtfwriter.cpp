@@ -3,10 +3,18 @@
 #include "errors.h"
 #include "cp1252.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace rtf {
@@ -28,6 +36,11 @@ private:
     int colorIndex(const QColor &c);
     QByteArray charProps(const QTextCharFormat &f);
     QByteArray paraProps(const QTextBlockFormat &f);
+    QByteArray border(const ParagraphBorder &b);
+    QByteArray picture(const QTextImageFormat &f);
+    void block(QByteArray &out, const QTextBlock &b, bool inTable, bool lastInCell);
+    void frame(QByteArray &out, QTextFrame *f);
+    void table(QByteArray &out, QTextTable *t);
     static QByteArray escape(const QString &text);
 };
 
@@ -149,6 +162,71 @@ QByteArray Writer::paraProps(const QTextBlockFormat &f)
             out += "\\tqdec";
         out += "\\tx" + twips(t.position);
     }
+    static const char *const sides[] = {"\\brdrt", "\\brdrl", "\\brdrb", "\\brdrr"};
+    for (int i = 0; i < 4; ++i) {
+        const ParagraphBorder b = paragraphBorder(f, Side(i));
+        if (b.style != BorderStyle::None)
+            out += sides[i] + border(b);
+    }
+    return out;
+}
+
+QByteArray Writer::border(const ParagraphBorder &b)
+{
+    static const char *const styles[] = {"\\brdrnone", "\\brdrs", "\\brdrth", "\\brdrdb", "\\brdrdot", "\\brdrdash", "\\brdrhair"};
+    QByteArray out = styles[std::clamp(int(b.style), 0, 6)];
+    if (b.width > 0)
+        out += "\\brdrw" + QByteArray::number(std::clamp<qlonglong>(std::llround(b.width * kTwipsPerPixel), 1, 255));
+    if (b.spacing > 0)
+        out += "\\brsp" + twips(b.spacing);
+    if (b.color.isValid())
+        out += "\\brdrcf" + QByteArray::number(colorIndex(b.color));
+    return out;
+}
+
+// PNG and JPEG go out as their own bytes; any other image (pasted, say) as PNG.
+QByteArray Writer::picture(const QTextImageFormat &f)
+{
+    QByteArray data;
+    const QString name = f.name();
+    if (name.startsWith(QLatin1String("data:"))) {
+        const qsizetype comma = name.indexOf(u',');
+        if (comma > 0 && name.left(comma).endsWith(QLatin1String(";base64")))
+            data = QByteArray::fromBase64(name.mid(comma + 1).toLatin1());
+    }
+    QByteArray blip;
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        blip = "\\pngblip";
+    else if (data.startsWith("\xff\xd8\xff"))
+        blip = "\\jpegblip";
+    if (blip.isEmpty()) {
+        const QVariant res = m_doc->resource(QTextDocument::ImageResource, QUrl(name));
+        QImage img = res.value<QImage>();
+        if (img.isNull())
+            img = res.value<QPixmap>().toImage();
+        if (img.isNull() && res.userType() == QMetaType::QByteArray)
+            img.loadFromData(res.toByteArray());
+        if (img.isNull())
+            return {};
+        data.clear();
+        QBuffer buf(&data);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        blip = "\\pngblip";
+    }
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    const QSize px = QImageReader(&buf).size();
+    if (!px.isValid() || px.isEmpty())
+        return {};
+    const double w = f.width() > 0 ? f.width() : px.width();
+    const double h = f.height() > 0 ? f.height() : px.height();
+    QByteArray out = "{\\pict\\picw" + QByteArray::number(px.width()) + "\\pich" + QByteArray::number(px.height()) +
+                     "\\picwgoal" + twips(w) + "\\pichgoal" + twips(h) + blip;
+    const QByteArray hex = data.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128)
+        out += '\n' + hex.mid(i, 128);
+    out += "}";
     return out;
 }
 
@@ -186,23 +264,165 @@ QByteArray Writer::escape(const QString &text)
     return out;
 }
 
+void Writer::block(QByteArray &out, const QTextBlock &b, bool inTable, bool lastInCell)
+{
+    out += paraProps(b.blockFormat());
+    if (inTable)
+        out += "\\intbl";
+    bool any = false;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (!frag.isValid() || frag.text().isEmpty())
+            continue;
+        any = true;
+        if (frag.charFormat().isImageFormat()) {
+            const QByteArray pict = picture(frag.charFormat().toImageFormat());
+            for (int i = 0; i < frag.length(); ++i)
+                out += pict;
+            continue;
+        }
+        out += '{' + charProps(frag.charFormat()) + ' ' + escape(frag.text()) + '}';
+    }
+    if (!any) {
+        QTextCharFormat cf = b.charFormat();
+        if (cf.objectType() == QTextFormat::TableCellObject) // the cell's shading is not the text's
+            cf.clearBackground();
+        out += charProps(cf);
+    }
+    out += lastInCell ? "\\cell\n" : "\\par\n";
+}
+
+void collectBlocks(QTextFrame::iterator it, QVector<QTextBlock> &out)
+{
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame())
+            collectBlocks(child->begin(), out);
+        else if (it.currentBlock().isValid())
+            out << it.currentBlock();
+    }
+}
+
+// Blocks and tables in order; a frame that is not a table gives its blocks.
+void Writer::frame(QByteArray &out, QTextFrame *f)
+{
+    for (auto it = f->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *t = qobject_cast<QTextTable *>(child))
+                table(out, t);
+            else
+                frame(out, child);
+        } else if (it.currentBlock().isValid()) {
+            block(out, it.currentBlock(), false, false);
+        }
+    }
+}
+
+void Writer::table(QByteArray &out, QTextTable *t)
+{
+    const QTextTableFormat tf = t->format();
+    const int rows = t->rows(), cols = t->columns();
+    // Column edges in twips from the widths the table asks for; what it
+    // leaves to the layout shares the page's width.
+    const double page = m_doc->pageSize().width() > 0 ? m_doc->pageSize().width() - 2 * m_doc->documentMargin() : 624;
+    QList<QTextLength> widths = tf.columnWidthConstraints();
+    double fixed = 0;
+    int open = 0;
+    for (int c = 0; c < cols; ++c) {
+        const QTextLength l = c < widths.size() ? widths[c] : QTextLength();
+        if (l.type() == QTextLength::FixedLength)
+            fixed += l.rawValue();
+        else if (l.type() == QTextLength::PercentageLength)
+            fixed += l.rawValue() * page / 100;
+        else
+            ++open;
+    }
+    const double share = open ? std::max(48.0, (page - fixed) / open) : 0;
+    QVector<double> edge(cols + 1, 0);
+    for (int c = 0; c < cols; ++c) {
+        const QTextLength l = c < widths.size() ? widths[c] : QTextLength();
+        const double w = l.type() == QTextLength::FixedLength        ? l.rawValue()
+                         : l.type() == QTextLength::PercentageLength ? l.rawValue() * page / 100
+                                                                     : share;
+        edge[c + 1] = edge[c] + std::max(w, 1.0);
+    }
+    const double left = std::max(0.0, tf.leftMargin());
+    const Qt::Alignment a = tf.alignment() & Qt::AlignHorizontal_Mask;
+    QByteArray rowDef = "\\trowd\\trgaph0\\trleft" + twips(left);
+    if (a & Qt::AlignHCenter)
+        rowDef += "\\trqc";
+    else if (a & Qt::AlignRight)
+        rowDef += "\\trqr";
+    static const char *const sides[] = {"t", "l", "b", "r"};
+    for (int r = 0; r < rows; ++r) {
+        out += rowDef;
+        QVector<QTextTableCell> cells;
+        for (int c = 0; c < cols;) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            const int span = std::max(1, cell.columnSpan());
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            if (cell.rowSpan() > 1 || cell.row() != r)
+                out += cell.row() == r ? "\\clvmgf" : "\\clvmrg";
+            if (cf.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                out += "\\clvertalc";
+            else if (cf.verticalAlignment() == QTextCharFormat::AlignBottom)
+                out += "\\clvertalb";
+            double bw[] = {cf.topBorder(), cf.leftBorder(), cf.bottomBorder(), cf.rightBorder()};
+            QTextFrameFormat::BorderStyle bs[] = {cf.topBorderStyle(), cf.leftBorderStyle(), cf.bottomBorderStyle(),
+                                                  cf.rightBorderStyle()};
+            QBrush bb[] = {cf.topBorderBrush(), cf.leftBorderBrush(), cf.bottomBorderBrush(), cf.rightBorderBrush()};
+            // A table bordered as a whole (as HTML makes them) borders every cell.
+            if (tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None &&
+                std::all_of(std::begin(bw), std::end(bw), [](double v) { return v <= 0; }))
+                for (int i = 0; i < 4; ++i)
+                    bw[i] = tf.border(), bs[i] = tf.borderStyle(), bb[i] = tf.borderBrush();
+            for (int i = 0; i < 4; ++i) {
+                if (bw[i] <= 0 || bs[i] == QTextFrameFormat::BorderStyle_None)
+                    continue;
+                ParagraphBorder b;
+                b.style = bs[i] == QTextFrameFormat::BorderStyle_Double   ? BorderStyle::Double
+                          : bs[i] == QTextFrameFormat::BorderStyle_Dotted ? BorderStyle::Dotted
+                          : bs[i] == QTextFrameFormat::BorderStyle_Dashed ? BorderStyle::Dashed
+                                                                          : BorderStyle::Single;
+                b.width = bw[i];
+                if (bb[i].style() != Qt::NoBrush)
+                    b.color = bb[i].color();
+                out += QByteArray("\\clbrdr") + sides[i] + border(b);
+            }
+            if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
+                out += "\\clcbpat" + QByteArray::number(colorIndex(cf.background().color()));
+            const double pad[] = {cf.topPadding(), cf.leftPadding(), cf.bottomPadding(), cf.rightPadding()};
+            for (int i = 0; i < 4; ++i)
+                if (pad[i] > 0)
+                    out += QByteArray("\\clpad") + sides[i] + twips(pad[i]) + "\\clpadf" + sides[i] + "3";
+            out += "\\cellx" + twips(left + edge[std::min(c + span, cols)]);
+            cells << cell;
+            c += span;
+        }
+        out += '\n';
+        for (const QTextTableCell &cell : std::as_const(cells)) {
+            if (cell.row() != r) { // below the first row of a merged cell: empty
+                out += "\\pard\\plain\\intbl\\cell\n";
+                continue;
+            }
+            // Every paragraph of the cell, the last ended by \\cell; a table
+            // inside it as its text.
+            QVector<QTextBlock> blocks;
+            collectBlocks(cell.begin(), blocks);
+            if (blocks.isEmpty()) {
+                out += "\\pard\\plain\\intbl\\cell\n";
+                continue;
+            }
+            for (qsizetype i = 0; i < blocks.size(); ++i)
+                block(out, blocks[i], true, i + 1 == blocks.size());
+        }
+        out += "\\row\n";
+    }
+}
+
 QByteArray Writer::write()
 {
     QByteArray body;
-    for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next()) {
-        body += paraProps(block.blockFormat());
-        bool any = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (!frag.isValid() || frag.text().isEmpty())
-                continue;
-            any = true;
-            body += '{' + charProps(frag.charFormat()) + ' ' + escape(frag.text()) + '}';
-        }
-        if (!any)
-            body += charProps(block.charFormat());
-        body += "\\par\n";
-    }
+    frame(body, m_doc->rootFrame());
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     if (m_fonts.isEmpty())

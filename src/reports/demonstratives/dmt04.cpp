@@ -165,7 +165,8 @@ rpt::Report Module::builtInLayout(int) const
 rpt::Report Module::printReport(ReportContext &ctx, const QTextDocument *doc)
 {
     rpt::Report r = Module().builtInLayout();
-    r.setText(QStringLiteral("ppRichView1"), doc->toHtml());
+    // As RTF (7-bit text): HTML would lose the paragraph borders.
+    r.setText(QStringLiteral("ppRichView1"), QString::fromLatin1(rtf::write(doc)));
     setDemonstrativeHeader(r, ctx, QStringLiteral("Termo de Verificação de Saldos Bancários"), QStringLiteral("Demonstrativo Nº 04"));
     return r;
 }

@@ -26,6 +26,7 @@ void EditorPrintModule::build(ReportContext &ctx, reports::ReportJob &job)
     if (read.failed())
         throw AppError(read.message);
     rpt::Report &r = job.add();
-    r.setText(kRichElement, doc.toHtml());
+    // As RTF (7-bit text): HTML would lose the paragraph borders.
+    r.setText(kRichElement, QString::fromLatin1(rtf::write(&doc)));
     reports::setDemonstrativeHeader(r, ctx, kTit1, kTit2);
 }

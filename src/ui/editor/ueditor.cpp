@@ -1,6 +1,7 @@
 #include "ueditor.h"
 #include "config.h"
 #include "editorprint.h"
+#include "engine/rtf/rtf.h"
 #include "errormessages.h"
 #include "designer/layoutdesigner.h"
 #include "preview/previewwindow.h"
@@ -32,6 +33,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -164,6 +166,14 @@ protected:
     void paintEvent(QPaintEvent *e) override
     {
         QTextEdit::paintEvent(e);
+        {
+            // Paragraph borders: Qt's text layout draws none.
+            QPainter b(viewport());
+            const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+            b.translate(-scroll);
+            b.setRenderHint(QPainter::Antialiasing);
+            rtf::drawParagraphBorders(&b, document(), QRectF(e->rect()).translated(scroll));
+        }
         const QList<int> marks = TfrmEditor::pageBreakMarks(this);
         if (marks.isEmpty())
             return;
