@@ -7,6 +7,7 @@
 #include "demonstratives/dmt04.h"
 #include "firebird.h"
 #include "fixturedb.h"
+#include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
 #include "monthly/anexo_xviii.h"
 #include <QTemporaryDir>
@@ -158,5 +159,17 @@ TEST(RewrittenStatements, Dmt04AccountsEqualTotalBanksAndAccounts)
         const QStringList want = text(ref);
         EXPECT_EQ(text(fast), want);
         return int(want.size());
+    });
+}
+
+// Anexo XI: commitments summed per budget line first, against the grouped join as written.
+TEST(RewrittenStatements, AnexoXISummedPerBudgetLineEqualsTheGroupedJoin)
+{
+    onBothYears([](ReportContext &ctx) {
+        const Dataset fast = ctx.db->query(anexo_xi::analiticoPorFichaSql(ctx));
+        const Dataset ref = ctx.db->query(anexo_xi::analiticoSql(ctx));
+        const QStringList f = {"CODLO", "LOCAL", "CFPRO", "NOME", "PROJATIV", "VADEM"};
+        EXPECT_EQ(rowsOf(fast, f), rowsOf(ref, f));
+        return ref.rowCount();
     });
 }
