@@ -2,6 +2,7 @@
 // as written (fewer passes, sums worked out in memory) give the same rows as
 // those statements, on the fixture year and on a generated medium year.
 #include "annexctx.h"
+#include "annual/anexo_anual_iii.h"
 #include "db/generator/demodb.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
@@ -172,4 +173,18 @@ TEST(RewrittenStatements, AnexoXISummedPerBudgetLineEqualsTheGroupedJoin)
         EXPECT_EQ(rowsOf(fast, f), rowsOf(ref, f));
         return ref.rowCount();
     });
+}
+
+// Annual Anexo III: the year's entries summed per account first, against the grouped join as written.
+TEST(RewrittenStatements, AnnualAnexoIIISummedPerAccountEqualsTheGroupedJoin)
+{
+    const anexo_anual_iii::Module m;
+    for (Database *db : {&fixturedb::database(), &medium()}) {
+        Dataset fast = db->query(m.buildSql()), ref = db->query(m.analiticoSql());
+        fast.sortBy("CONTA");
+        ref.sortBy("CONTA");
+        const QStringList f = {"BANCO", "SIGLA", "CONTA", "RECUR", "VALOR"};
+        EXPECT_EQ(rowsOf(fast, f), rowsOf(ref, f));
+        EXPECT_GT(ref.rowCount(), 0);
+    }
 }
