@@ -18,7 +18,39 @@ using annexctx::Selection;
 
 namespace {
 
-// The medium year, generated once for the whole run.
+// Rows the generator never makes, where a reading worked out in memory could
+// part from the statements: a bank missing from BANCOS, a bank without a
+// name, an account without a bank, null amounts; journal entries of no kind,
+// of the closing kind, a deposit without credit, an opening entry dated late.
+void addOddRows(Database &db)
+{
+    const char *const rows[] = {
+        "INSERT INTO BANCOS (BANCO, NOME, SIGLA) VALUES ('998', NULL, NULL)",
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-SEMBANCO', '999', 'LIVRE', '311201', '2017-01-01', 1, '001', '001')",
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-SEMNOME', '998', NULL, '311201', '2017-01-01', 1, '001', '001')",
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-NULO', NULL, 'LIVRE', '311201', '2017-01-01', 3, '004', '001')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000001, 'X-SEMBANCO', '2017-01-01', 100.00, 0, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000002, 'X-SEMBANCO', '2017-03-10', 0, 50.00, 'Z1')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000003, 'X-SEMBANCO', '2017-06-10', NULL, 10.00, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000004, 'X-SEMNOME', '2017-01-01', 300.00, NULL, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000005, 'X-SEMNOME', '2017-05-02', 0, 20.00, 'Z2')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000006, 'X-NULO', '2017-01-01', 70.00, 0, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000007, 'X-NULO', '2017-02-01', 0, 5.00, 'Z3')",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000001, '2017-01-15', '241101', 10.00, 0, NULL, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000002, '2017-01-15', '211101', 0, 20.00, 36, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000003, '2017-05-20', '243101', 30.00, NULL, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000004, '2017-07-01', '251101', 40.00, 0, 2, 3)",
+    };
+    db.beginWrite();
+    for (const char *sql : rows)
+        db.execute(QString::fromLatin1(sql));
+    db.commitWrite();
+}
+
+// The medium year, generated once for the whole run, with the odd rows.
 Database &medium()
 {
     static QTemporaryDir dir;
@@ -32,6 +64,7 @@ Database &medium()
         c.database = dir.filePath("medium.fdb");
         createDemoDatabase(c.database, o, c);
         db.open(c);
+        addOddRows(db);
     }
     return db;
 }
