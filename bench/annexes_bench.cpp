@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         {"Anexo VII", [] { return std::make_unique<anexo_vii::Module>(); }, [&](ReportContext &x) { db.query(anexo_vii::analiticoSql(x)); }},
         {"Anexo VIII", [] { return std::make_unique<anexo_viii::Module>(); },
          [&](ReportContext &x) {
-             for (const QString &s : {anexo_viii::realizadaSql(x), anexo_viii::orcaMaisSql(x), anexo_viii::orcaMenosSql(x),
+             for (const QString &s : {anexo_viii::realizadaPorFichaSql(x), anexo_viii::orcaMaisSql(x), anexo_viii::orcaMenosSql(x),
                                       anexo_viii::extraMaisSql(x), anexo_viii::extraMenosSql(x), anexo_viii::analiticoSql(x)})
                  db.query(s);
          }},

@@ -8,6 +8,7 @@
 #include "demonstratives/dmt04.h"
 #include "firebird.h"
 #include "fixturedb.h"
+#include "monthly/anexo_viii.h"
 #include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
 #include "monthly/anexo_xviii.h"
@@ -220,4 +221,18 @@ TEST(RewrittenStatements, AnnualAnexoIIISummedPerAccountEqualsTheGroupedJoin)
         EXPECT_EQ(rowsOf(fast, f), rowsOf(ref, f));
         EXPECT_GT(ref.rowCount(), 0);
     }
+}
+
+// Anexo VIII: the liquidations led by the budget lines' commitments, against the statement as written.
+TEST(RewrittenStatements, AnexoVIIIRealizadaLedByBudgetLineEqualsTheWritten)
+{
+    onBothYears([](ReportContext &ctx) {
+        const QString fast = anexo_viii::realizadaPorFichaSql(ctx), ref = anexo_viii::realizadaSql(ctx);
+        EXPECT_NE(fast, ref);
+        Dataset a = ctx.db->query(fast), b = ctx.db->query(ref);
+        a.sortBy("FICHA");
+        b.sortBy("FICHA");
+        EXPECT_EQ(rowsOf(a, {"FICHA", "REALIZADA"}), rowsOf(b, {"FICHA", "REALIZADA"}));
+        return b.rowCount();
+    });
 }

@@ -49,9 +49,9 @@ struct Lados {
     Decimal totalDespesa;
 };
 // Leitura::PorLinha sends each line's own statement (incluirContaSql);
-// Leitura::UmaPassagem reads the journal once, grouped by account and by the
-// conditions those statements test, and sums each line from that: the same
-// figures, one statement.
+// Leitura::UmaPassagem reads the journal once, grouped by account and entry
+// kind (journalSumsSql), and sums each line from that: the same figures, one
+// statement.
 enum class Leitura { UmaPassagem, PorLinha };
 Lados calcular(const ReportContext &ctx, Leitura leitura = Leitura::UmaPassagem);
 
