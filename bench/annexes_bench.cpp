@@ -73,22 +73,15 @@ int main(int argc, char **argv)
         {"Anexo VII", [] { return std::make_unique<anexo_vii::Module>(); }, [&](ReportContext &x) { db.query(anexo_vii::analiticoSql(x)); }},
         {"Anexo VIII", [] { return std::make_unique<anexo_viii::Module>(); },
          [&](ReportContext &x) {
-             for (const QString &s : {anexo_viii::realizadaSql(x), anexo_viii::orcaMaisSql(x), anexo_viii::orcaMenosSql(x),
+             for (const QString &s : {anexo_viii::realizadaPorFichaSql(x), anexo_viii::orcaMaisSql(x), anexo_viii::orcaMenosSql(x),
                                       anexo_viii::extraMaisSql(x), anexo_viii::extraMenosSql(x), anexo_viii::analiticoSql(x)})
                  db.query(s);
          }},
         {"Anexo IX", [] { return std::make_unique<anexo_ix::Module>(); },
          [&](ReportContext &x) { db.query(anexo_ix::analiticoSql(x, anexo_ix::kAcumulado)); }},
         {"Anexo X", [] { return std::make_unique<anexo_x::Module>(); }, [&](ReportContext &x) { db.query(anexo_x::analiticoSql(x)); }},
-        {"Anexo XI", [] { return std::make_unique<anexo_xi::Module>(); }, [&](ReportContext &x) { db.query(anexo_xi::analiticoSql(x)); }},
-        {"Anexo XII", [] { return std::make_unique<anexo_xii::Module>(); },
-         [&](ReportContext &x) {
-             const QDate fim = anexo_xii::fimDoMes(x);
-             for (const anexo_xii::Linha &l : anexo_xii::linhasReceita())
-                 db.query(anexo_xii::incluirContaSql(x, l.filtro, l.codigo, fim, anexo_xii::Lado::Receita));
-             for (const anexo_xii::Linha &l : anexo_xii::linhasDespesa())
-                 db.query(anexo_xii::incluirContaSql(x, l.filtro, l.codigo, fim, anexo_xii::Lado::Despesa));
-         }},
+        registered("Anexo XI", "TFrmAnexo_XI"),
+        registered("Anexo XII", "TFrmAnexo_XII"),
         registered("Anexo XIII", "TFrmAnexo_XIII"),
         registered("Anexo XIV", "TFrmAnexo_XIV"),
         registered("Anexo XV", "TFrmAnexo_XV"),
@@ -117,10 +110,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    // Anexo XII's build reads the journal once; the table above times its line statements.
-    std::printf("Anexo XII one reading of the journal: %s ms\n",
-                bench::mmm(bench::timed(runs, [&] { anexo_xii::JournalSums(ctx, anexo_xii::fimDoMes(ctx)); }), 0).constData());
-    // Anexo XII's statements one by one: where their time goes.
+    // Anexo XII's line statements as written (the build reads the journal
+    // once instead), one by one: where their time would go.
     {
         const QDate fim = anexo_xii::fimDoMes(ctx);
         std::vector<std::pair<double, QString>> each;

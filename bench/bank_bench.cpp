@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     installDefaultModel(tmp.path());
     std::printf("%s, %02d/%s: ORDCAI %d rows; %d runs, ms as min/median/max\n", qPrintable(target->description), month,
                 qPrintable(target->year), target->db.query("SELECT COUNT(*) FROM ORDCAI").value(0, 0).toInt(), runs);
-    std::printf("%-16s %22s %22s %7s %9s %8s\n", "report", "build ms", "render ms", "pages", "PDF KB", "peak MB");
+    std::printf("%-16s %22s %22s %22s %7s %9s %8s\n", "report", "SQL ms", "build ms", "render ms", "pages", "PDF KB", "peak MB");
 
     const char *ids[] = {"TFDMT02", "TFDMT03", "TFDMT04", "TFrmAnexo_XVIII", "TFrmAnexo_XIX"};
     for (const char *id : ids) {
@@ -41,6 +41,15 @@ int main(int argc, char **argv)
             if (QString(id) != "TFrmAnexo_XIX" && QString(tipo) == "2")
                 continue;
             ctx.options["TipoImpressao"] = tipo;
+            // What the build sends, alone.
+            std::vector<double> sql;
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                for (const reports::Statement &st : reports::Registry::create(id)->statements(ctx))
+                    target->db.query(st.sql);
+                sql.push_back(t.nsecsElapsed() / 1e6);
+            }
             bench::resetPeak();
             std::vector<double> build, render;
             int pages = 0;
@@ -71,7 +80,8 @@ int main(int argc, char **argv)
             QString name = id;
             if (name == "TFrmAnexo_XIX")
                 name += QString(" (%1)").arg(tipo);
-            std::printf("%-16s %22s %22s %7d %9.0f %8.1f\n", qPrintable(name), bench::mmm(bench::stats(build)).constData(),
+            std::printf("%-16s %22s %22s %22s %7d %9.0f %8.1f\n", qPrintable(name), bench::mmm(bench::stats(sql)).constData(),
+                        bench::mmm(bench::stats(build)).constData(),
                         bench::mmm(bench::stats(render)).constData(), pages, bytes / 1024.0, bench::peakMb());
             std::fflush(stdout);
         }

@@ -47,12 +47,13 @@ TEST(AnexoXIISql, IncluirContaStatements)
         // Closing balance: up to the month's end, every entry kind.
         EXPECT_EQ(anexo_xii::incluirContaSql(ctx, "251%", "251", fim, Lado::Despesa),
                   kHead + "datae<='03/31/2017' and (balco like '251%')" + w);
-        // The journal read once, grouped by what those statements test.
+        // The journal read once: up to the month's end by account and kind,
+        // and the opening entries of any date.
         EXPECT_EQ(anexo_xii::journalSumsSql(ctx, fim),
-                  "select balco, case when datae<='03/31/2017' then 1 else 0 end as NOPERIODO, case when ie is null then 0 "
-                  "when ie=36 then 36 when ie in (1,2,3) then 1 else 9 end as TIPO, case when credi is null or credi=0 then 1 "
-                  "else 0 end as SEMCREDITO, sum(debit) as DEB, sum(credi) as CRE from CONDIA where 1=1" + w +
-                      " group by 1, 2, 3, 4");
+                  "select 1 as PARTE, balco, ie, sum(debit) as DEB, sum(credi) as CRE, sum(iif(credi is null or credi=0, debit, "
+                  "0)) as DEBSEMCREDITO from CONDIA where datae<='03/31/2017'" + w +
+                      " group by balco, ie union all select 2, balco, ie, sum(debit), sum(credi), 0 from CONDIA where ie in "
+                      "(1,2,3)" + w + " group by balco, ie");
     }
     EXPECT_EQ(anexo_xii::vinGrupoSql("004"), "SELECT * FROM VINGRUPO WHERE VINGRUPO = '004'");
     EXPECT_EQ(anexo_xii::vinCodigoSql("004", "002"), "SELECT * FROM VINCODIGO WHERE VINGRUPO = '004' and VINCODIGO = '002'");

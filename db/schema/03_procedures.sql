@@ -124,7 +124,9 @@ END^
 
 /* Investments (economic category 4.4) committed up to the day, per
    commitment: paid for assets to be incorporated, paid for assets of common
-   use, committed and still to pay. */
+   use, committed and still to pay. The "+ 0" keeps the engine from reading
+   every principal commitment through the PKEMPA index: the few budget lines
+   of category 4.4 lead, their commitments by DESPES_FICHA. */
 CREATE PROCEDURE SUMARIO_INVESTIMENTOS (DATA DATE)
 RETURNS (
   PKEMP INTEGER, CATEC VARCHAR(12), CFPRO VARCHAR(21), CODLO VARCHAR(7), NEMPG INTEGER,
@@ -141,7 +143,7 @@ BEGIN
              (SELECT COALESCE(SUM(R.VALOR), 0) FROM RATEIO_PAGAMENTO R WHERE R.PKEMPP = D.PKEMP AND R.DTLAN <= :DATA)
       FROM DESPES D
       INNER JOIN DESDIS F ON F.FICHA = D.FICHA
-      WHERE D.PKEMPA IS NULL AND D.DATAE <= :DATA AND F.EXTRA = 'N' AND F.CATEC LIKE '4.4.%'
+      WHERE D.PKEMPA + 0 IS NULL AND D.DATAE <= :DATA AND F.EXTRA = 'N' AND F.CATEC LIKE '4.4.%'
       INTO :PKEMP, :CATEC, :CFPRO, :CODLO, :NEMPG, :DATAE, :INCORPA, :PRODU, :EMPRESA,
            :VINGRUPO, :VINCODIGO, :VADEM, :PAGO
   DO BEGIN

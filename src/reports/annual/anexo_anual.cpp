@@ -68,7 +68,7 @@ void Module::bind(rpt::Report &r, std::shared_ptr<Dataset> data) const
 
 void Module::build(ReportContext &ctx, reports::ReportJob &job)
 {
-    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(), {}, kAnalitico));
+    auto data = std::make_shared<Dataset>(ctx.db->query(buildSql(), {}, kAnalitico));
     rpt::Report &r = job.add();
     bind(r, data);
     setHeader(r, ctx);
@@ -76,6 +76,6 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 void Module::setHeader(rpt::Report &r, const ReportContext &ctx) const { reports::setAnnualHeader(r, ctx, title(ctx, titleText())); }
 
-QList<reports::Statement> Module::statements(const ReportContext &) const { return {{kAnalitico, analiticoSql()}}; }
+QList<reports::Statement> Module::statements(const ReportContext &) const { return {{kAnalitico, buildSql()}}; }
 
 }

@@ -49,6 +49,8 @@ public:
     virtual QString roman() const = 0;      // "IV"
     virtual QString titleText() const = 0;  // "RELAÇÃO DE RESTOS À PAGAR - Exercício "
     virtual QString analiticoSql() const = 0;
+    // What the build sends: analiticoSql, or the same rows read a faster way.
+    virtual QString buildSql() const { return analiticoSql(); }
     // Binds the rows (with the annex's calculated fields and handlers).
     virtual void prepare(rpt::Report &r, std::shared_ptr<Dataset> data) const;
     // `relatorioPreviewFormCreate`: `cli` and `Tit2`.

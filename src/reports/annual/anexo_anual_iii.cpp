@@ -11,6 +11,16 @@ QString Module::analiticoSql() const
                           "dc.banco, bc.sigla, oc.conta, dc.recur");
 }
 
+// Grouped by the account alone, the engine walks ORDCAI's CONTA index and
+// sums each account's entries as they come instead of sorting the joined
+// rows; CONTA is DESCON's key, so the joins add one bank and fund per account.
+QString Module::buildSql() const
+{
+    return QStringLiteral("select dc.banco, bc.sigla, oc.conta, dc.recur, oc.credi - oc.debit valor from (select conta, sum(credi) "
+                          "credi, sum(debit) debit from ordcai group by conta) oc left join descon dc on oc.conta = dc.conta left "
+                          "join bancos bc on dc.banco = bc.banco");
+}
+
 rpt::Report Module::builtInLayout(int) const
 {
     // Anexo XVIII's layout, with the year's VALOR for the month's TOTAL.

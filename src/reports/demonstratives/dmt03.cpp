@@ -3,6 +3,8 @@
 #include "displayformat.h"
 #include "firebird.h"
 #include "framework/headers.h"
+#include <map>
+#include <optional>
 
 namespace dmt03 {
 using namespace reports;
@@ -37,14 +39,106 @@ QString Module::chequesSql(const ReportContext &ctx)
            QStringLiteral("ORDER BY DC.BANCO, CONCILIACAO.CHEQUE");
 }
 
+QString Module::conciliacaoSql(const ReportContext &ctx)
+{
+    return QStringLiteral("SELECT DC.BANCO, BC.BANCO BANCO_CADASTRADO, BC.NOME, CC.GRUPO, CC.CHEQUE, CC.CREDIT, CC.DEBIT, CC.SALDO "
+                          "FROM CONCILIACAO('") +
+           bank::dateLiteral(ctx.DtFim) +
+           QStringLiteral("') CC INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA LEFT JOIN BANCOS BC ON BC.BANCO = DC.BANCO "
+                          "WHERE CC.GRUPO IN (1,2,3,6)") +
+           bank::filterText(ctx, QStringLiteral("DC"));
+}
+
+namespace {
+void numberCheques(Dataset &cheques)
+{
+    // Numbered on each build, in the listing order.
+    cheques.addCalculatedField(QStringLiteral("ID"), FieldType::Integer, [](const Dataset &, int row) { return QVariant(row + 1); });
+    cheques.recalculate();
+}
+
+// A sum as the database gives it: null over no value.
+struct Soma {
+    std::optional<Decimal> v;
+    void add(const QVariant &x)
+    {
+        if (!x.isNull())
+            v = v.value_or(Decimal(0, 2)) + values::toDecimal(x);
+    }
+    QVariant value() const { return v ? QVariant::fromValue(*v) : QVariant(); }
+};
+}
+
+Module::Data Module::fromConciliacao(const Dataset &rows)
+{
+    const int cBanco = rows.fieldIndex(QStringLiteral("BANCO")), cCadastrado = rows.fieldIndex(QStringLiteral("BANCO_CADASTRADO"));
+    const int cNome = rows.fieldIndex(QStringLiteral("NOME")), cGrupo = rows.fieldIndex(QStringLiteral("GRUPO"));
+    const int cCheque = rows.fieldIndex(QStringLiteral("CHEQUE")), cCredit = rows.fieldIndex(QStringLiteral("CREDIT"));
+    const int cDebit = rows.fieldIndex(QStringLiteral("DEBIT")), cSaldo = rows.fieldIndex(QStringLiteral("SALDO"));
+
+    // Per bank of DESCON: book balance of the registered banks, cheques
+    // and real balance of any (the sub-selects match on the code alone).
+    struct Banco {
+        QVariant nome;
+        bool livro = false;
+        Soma saldoBco, chequen, saldoCnt;
+    };
+    std::map<QString, Banco> bancos;
+    Data d;
+    d.cheques = std::make_shared<Dataset>(QStringLiteral("cdsDados"));
+    d.cheques->addField(QStringLiteral("BANCO"), FieldType::String, 3);
+    d.cheques->addField(QStringLiteral("CHEQUE"), FieldType::String, 20);
+    d.cheques->addField(QStringLiteral("CREDIT"), FieldType::Decimal, 0, 2);
+    d.cheques->addField(QStringLiteral("DEBIT"), FieldType::Decimal, 0, 2);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int grupo = rows.value(r, cGrupo).toInt();
+        const QVariant banco = rows.value(r, cBanco);
+        if (grupo == 2 || grupo == 3)
+            d.cheques->appendRow({banco, rows.value(r, cCheque), rows.value(r, cCredit), rows.value(r, cDebit)});
+        if (banco.isNull())
+            continue; // matches no bank
+        Banco &b = bancos[banco.toString()];
+        if (grupo == 1 && !rows.value(r, cCadastrado).isNull()) {
+            b.livro = true;
+            b.nome = rows.value(r, cNome);
+            b.saldoBco.add(rows.value(r, cSaldo));
+        } else if (grupo == 2 || grupo == 3) {
+            b.chequen.add(rows.value(r, cDebit));
+        } else if (grupo == 6) {
+            b.saldoCnt.add(rows.value(r, cSaldo));
+        }
+    }
+    d.cheques->sortBy(QStringLiteral("BANCO;CHEQUE"));
+    numberCheques(*d.cheques);
+
+    d.banks = std::make_shared<Dataset>(QStringLiteral("cdsDados1"));
+    d.banks->addField(QStringLiteral("NBANCO"), FieldType::String, 43);
+    d.banks->addField(QStringLiteral("SALDOBCO"), FieldType::Decimal, 0, 2);
+    d.banks->addField(QStringLiteral("CHEQUEN"), FieldType::Decimal, 0, 2);
+    d.banks->addField(QStringLiteral("SALDOCNT"), FieldType::Decimal, 0, 2);
+    // In the order of the grouping: bank code (then its one name).
+    for (const auto &[codigo, b] : bancos) {
+        if (!b.livro)
+            continue;
+        const QVariant nbanco = b.nome.isNull() ? QVariant() : QVariant(codigo + QStringLiteral(" - ") + b.nome.toString());
+        d.banks->appendRow({nbanco, b.saldoBco.value(), b.chequen.value(), b.saldoCnt.value()});
+    }
+    return d;
+}
+
 Module::Data Module::openData(ReportContext &ctx)
+{
+    // The statements as written call the procedure once for the banks and
+    // twice per bank more: it reconciles every account each time.
+    return fromConciliacao(ctx.db->query(conciliacaoSql(ctx), {}, QStringLiteral("CONCILIACAO")));
+}
+
+Module::Data Module::openWrittenData(ReportContext &ctx)
 {
     Data d;
     d.banks = std::make_shared<Dataset>(ctx.db->query(banksSql(ctx), {}, QStringLiteral("cdsDados1")));
     d.cheques = std::make_shared<Dataset>(ctx.db->query(chequesSql(ctx), {}, QStringLiteral("cdsDados")));
-    // Numbered on each build, in the listing order.
-    d.cheques->addCalculatedField(QStringLiteral("ID"), FieldType::Integer, [](const Dataset &, int row) { return QVariant(row + 1); });
-    d.cheques->recalculate();
+    numberCheques(*d.cheques);
     return d;
 }
 
@@ -148,7 +242,7 @@ void Module::build(ReportContext &ctx, ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{QStringLiteral("cdsDados1"), banksSql(ctx)}, {QStringLiteral("cdsDados"), chequesSql(ctx)}};
+    return {{QStringLiteral("CONCILIACAO"), conciliacaoSql(ctx)}};
 }
 
 }

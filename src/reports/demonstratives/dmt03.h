@@ -20,11 +20,20 @@ public:
     // cdsDados: one row per outstanding cheque.
     static QString chequesSql(const ReportContext &ctx);
 
+    // What a build sends instead: the conciliation procedure called once,
+    // its book-balance, cheque and real-balance rows with each account's
+    // bank; both datasets are worked out from it in memory.
+    static QString conciliacaoSql(const ReportContext &ctx);
+
     struct Data {
         std::shared_ptr<Dataset> banks;   // cdsDados1
         std::shared_ptr<Dataset> cheques; // cdsDados, with `ID` numbered from 1
     };
     static Data openData(ReportContext &ctx);
+    // The two datasets from cdsDados1's and cdsDados's own statements.
+    static Data openWrittenData(ReportContext &ctx);
+    // cdsDados1 and cdsDados from the rows of conciliacaoSql.
+    static Data fromConciliacao(const Dataset &rows);
 };
 
 }

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <cmath>
+#include <optional>
 
 namespace dmt04 {
 using namespace reports;
@@ -70,33 +71,121 @@ QString Module::accountsSql(const ReportContext &ctx, const QString &banco)
            QStringLiteral("ORDER BY C.BANCO");
 }
 
-QString Module::CARREGASALDOCONTAS(ReportContext &ctx)
+QString Module::cadcliSql()
+{
+    return QStringLiteral("SELECT (SELECT CADCLI.CID FROM CADCLI) CIDADE, (SELECT CADCLI.CLNT1 FROM CADCLI) NOME, "
+                          "(SELECT CADCLI.TESN FROM CADCLI) TESO, (SELECT CADCLI.SECN FROM CADCLI) SEC1, "
+                          "(SELECT CADCLI.MEXER FROM CADCLI) ANO FROM RDB$DATABASE");
+}
+
+// Grouped by the account alone, the engine walks DESCON's key and sums each
+// account's entries as they come, without sorting the cash book; CONTA is
+// DESCON's key, so each group has one bank.
+QString Module::contasSql(const ReportContext &ctx)
+{
+    return QStringLiteral("SELECT B.CONTA, MAX(B.BANCO) BANCO, SUM(A.CREDI - A.DEBIT) SALDO, SUM(A.CREDI) CREDI, SUM(A.DEBIT) DEBIT "
+                          "FROM DESCON B INNER JOIN ORDCAI A ON A.CONTA = B.CONTA WHERE A.DTLAN <= '") +
+           bank::dateLiteral(ctx.DtFim) + QStringLiteral("' AND B.BALCO NOT LIKE '3111%' ") + bank::filterText(ctx, QStringLiteral("B")) +
+           QStringLiteral("GROUP BY B.CONTA");
+}
+
+QString Module::bancosSql() { return QStringLiteral("SELECT BANCO, NOME FROM BANCOS"); }
+
+namespace {
+void cadcliTexts(const Dataset &d, Module::Saldos &s)
+{
+    if (d.isEmpty())
+        return;
+    s.ANO = d.text(0, QStringLiteral("ANO"));
+    s.CIDADE = d.text(0, QStringLiteral("CIDADE"));
+    s.NOME = d.text(0, QStringLiteral("NOME"));
+    s.SEC1 = d.text(0, QStringLiteral("SEC1"));
+    s.TESO = d.text(0, QStringLiteral("TESO"));
+}
+}
+
+Module::Saldos Module::readSaldos(ReportContext &ctx)
+{
+    Saldos s;
+    cadcliTexts(ctx.db->query(cadcliSql(), {}, QStringLiteral("cdsDados")), s);
+    const Dataset contas = ctx.db->query(contasSql(ctx), {}, QStringLiteral("contas"));
+    const Dataset bancos = ctx.db->query(bancosSql(), {}, QStringLiteral("bancos"));
+
+    QHash<QString, QString> nomes; // bank code -> name
+    for (int r = 0; r < bancos.rowCount(); ++r)
+        nomes.insert(bancos.text(r, QStringLiteral("BANCO")), bancos.text(r, QStringLiteral("NOME")));
+    // The total: credits less debits of every entry, null without any.
+    std::optional<Decimal> cre, deb;
+    QHash<QString, size_t> bancoAt; // bank code -> index in s.bancos
+    for (int r = 0; r < contas.rowCount(); ++r) {
+        const QVariant c = contas.value(r, QStringLiteral("CREDI")), d = contas.value(r, QStringLiteral("DEBIT"));
+        if (!c.isNull())
+            cre = cre.value_or(Decimal(0, 2)) + values::toDecimal(c);
+        if (!d.isNull())
+            deb = deb.value_or(Decimal(0, 2)) + values::toDecimal(d);
+        // The banks' list holds the banks of BANCOS that have an entry.
+        const QVariant banco = contas.value(r, QStringLiteral("BANCO"));
+        if (banco.isNull() || !nomes.contains(banco.toString()))
+            continue;
+        auto at = bancoAt.constFind(banco.toString());
+        if (at == bancoAt.constEnd()) {
+            at = bancoAt.insert(banco.toString(), s.bancos.size());
+            s.bancos.push_back({banco.toString(), nomes.value(banco.toString()), {}});
+        }
+        const QVariant saldo = contas.value(r, QStringLiteral("SALDO"));
+        if (!saldo.isNull() && Decimal(0, 2) < values::toDecimal(saldo))
+            s.bancos[*at].contas.push_back({contas.text(r, QStringLiteral("CONTA")), values::toDecimal(saldo)});
+    }
+    if (cre && deb)
+        s.saldo = QVariant::fromValue(*cre - *deb);
+    // By name (none first), then code; the accounts by code.
+    std::sort(s.bancos.begin(), s.bancos.end(),
+              [](const Banco &a, const Banco &b) { return a.nome != b.nome ? a.nome < b.nome : a.banco < b.banco; });
+    for (Banco &b : s.bancos)
+        std::sort(b.contas.begin(), b.contas.end(), [](const Conta &x, const Conta &y) { return x.conta < y.conta; });
+    return s;
+}
+
+Module::Saldos Module::readWrittenSaldos(ReportContext &ctx)
+{
+    Saldos s;
+    const Dataset cdsDados = ctx.db->query(mainSql(ctx), {}, QStringLiteral("cdsDados"));
+    cadcliTexts(cdsDados, s);
+    if (!cdsDados.isEmpty())
+        s.saldo = cdsDados.value(0, QStringLiteral("SALDO"));
+    const Dataset qrAux1 = ctx.db->query(banksSql(ctx), {}, QStringLiteral("qrAux1"));
+    for (int b = 0; b < qrAux1.rowCount(); ++b) {
+        Banco banco{qrAux1.text(b, QStringLiteral("BANCO")), qrAux1.text(b, QStringLiteral("NOME")), {}};
+        Dataset qrAux2 = ctx.db->query(accountsSql(ctx, banco.banco), {}, QStringLiteral("qrAux2"));
+        qrAux2.sortBy(QStringLiteral("BANCO;CONTA"));
+        for (int i = 0; i < qrAux2.rowCount(); ++i)
+            banco.contas.push_back({qrAux2.text(i, QStringLiteral("CONTA")), values::toDecimal(qrAux2.value(i, QStringLiteral("SALDO")))});
+        s.bancos.push_back(std::move(banco));
+    }
+    return s;
+}
+
+QString Module::CARREGASALDOCONTAS(ReportContext &ctx) { return saldosContasText(readSaldos(ctx)); }
+
+QString Module::saldosContasText(const Saldos &s)
 {
     QString text;
-    const Dataset qrAux1 = ctx.db->query(banksSql(ctx), {}, QStringLiteral("qrAux1"));
     int n = 0;
-    QString anterior;
-    for (int b = 0; b < qrAux1.rowCount(); ++b) {
-        Dataset qrAux2 = ctx.db->query(accountsSql(ctx, qrAux1.text(b, QStringLiteral("BANCO"))), {}, QStringLiteral("qrAux2"));
-        // The accounts of a bank in a steady order.
-        qrAux2.sortBy(QStringLiteral("BANCO;CONTA"));
-        for (int i = 0; i < qrAux2.rowCount(); ++i) {
-            const QString banco = qrAux2.text(i, QStringLiteral("BANCO"));
+    for (const Banco &b : s.bancos) {
+        for (size_t i = 0; i < b.contas.size(); ++i) {
             QString observacao;
-            if (banco != anterior) {
+            if (i == 0) {
                 ++n;
-                text += QString::number(n) + QStringLiteral("º) que agência local do Banco ") + qrAux1.text(b, QStringLiteral("NOME")) +
-                        QStringLiteral(" informou existir");
+                text += QString::number(n) + QStringLiteral("º) que agência local do Banco ") + b.nome + QStringLiteral(" informou existir");
                 observacao = QStringLiteral(" aberta em nome da Prefeitura, ");
             }
-            const double saldo = Arredonda(qrAux2.number(i, QStringLiteral("SALDO")), 2);
+            const double saldo = Arredonda(b.contas[i].saldo.toDouble(), 2);
             valor_Ext.setValor(saldo);
-            text += QStringLiteral(", na conta nº ") + qrAux2.text(i, QStringLiteral("CONTA")) + observacao +
-                    QStringLiteral(" um saldo de R$ ") + DisplayFormat::formatNumber(saldo, QStringLiteral("#,0.00")) +
-                    QStringLiteral(" (") + valor_Ext.texto() + QStringLiteral(") ");
-            anterior = banco;
+            text += QStringLiteral(", na conta nº ") + b.contas[i].conta + observacao + QStringLiteral(" um saldo de R$ ") +
+                    DisplayFormat::formatNumber(saldo, QStringLiteral("#,0.00")) + QStringLiteral(" (") + valor_Ext.texto() +
+                    QStringLiteral(") ");
         }
-        if (qrAux2.rowCount() > 0)
+        if (!b.contas.empty())
             text += QStringLiteral(" no dia, mês e ano acima mencidados;") + QStringLiteral("\n\n");
     }
     return text;
@@ -112,21 +201,19 @@ QString Module::extensoText(double saldo)
 
 Module::Values Module::loadValues(ReportContext &ctx)
 {
-    const Dataset cdsDados = ctx.db->query(mainSql(ctx), {}, QStringLiteral("cdsDados"));
+    const Saldos s = readSaldos(ctx);
     Values v;
-    if (cdsDados.isEmpty())
-        return v;
-    v.ANO = cdsDados.text(0, QStringLiteral("ANO"));
-    v.CIDADE = cdsDados.text(0, QStringLiteral("CIDADE"));
-    v.NOME = cdsDados.text(0, QStringLiteral("NOME"));
-    v.SEC1 = cdsDados.text(0, QStringLiteral("SEC1"));
-    v.TESO = cdsDados.text(0, QStringLiteral("TESO"));
+    v.ANO = s.ANO;
+    v.CIDADE = s.CIDADE;
+    v.NOME = s.NOME;
+    v.SEC1 = s.SEC1;
+    v.TESO = s.TESO;
     // Currency, as every other amount of the term.
-    const Decimal saldo = values::toDecimal(cdsDados.value(0, QStringLiteral("SALDO")));
+    const Decimal saldo = values::toDecimal(s.saldo);
     v.saldo = saldo.toDouble();
     v.SALDO = DisplayFormat::formatNumber(Arredonda(v.saldo, 2), QStringLiteral("#,0.00;-#,0.00"));
     v.EXTENSO = extensoText(v.saldo);
-    v.SALDOS_CONTAS = CARREGASALDOCONTAS(ctx);
+    v.SALDOS_CONTAS = saldosContasText(s);
     return v;
 }
 
@@ -194,8 +281,7 @@ void Module::build(ReportContext &ctx, ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{QStringLiteral("cdsDados"), mainSql(ctx)}, {QStringLiteral("qrAux1"), banksSql(ctx)},
-            {QStringLiteral("qrAux2"), accountsSql(ctx, QStringLiteral("001"))}};
+    return {{QStringLiteral("cdsDados"), cadcliSql()}, {QStringLiteral("contas"), contasSql(ctx)}, {QStringLiteral("bancos"), bancosSql()}};
 }
 
 }

@@ -40,6 +40,31 @@ public:
     static QString banksSql(const ReportContext &ctx);             // qrAux1
     static QString accountsSql(const ReportContext &ctx, const QString &banco); // qrAux2
 
+    // What a build sends instead: the settings record's texts, the bank
+    // accounts' cash book read once (grouped by account) and the bank names;
+    // total, banks and accounts are then worked out in memory.
+    static QString cadcliSql();
+    static QString contasSql(const ReportContext &ctx);
+    static QString bancosSql();
+
+    // The term's figures: the total (null when no entry), the banks in name
+    // order with their accounts of a positive balance (by account code).
+    struct Conta {
+        QString conta;
+        Decimal saldo;
+    };
+    struct Banco {
+        QString banco, nome;
+        std::vector<Conta> contas;
+    };
+    struct Saldos {
+        QString ANO, CIDADE, NOME, SEC1, TESO;
+        QVariant saldo;
+        std::vector<Banco> bancos; // every bank with an entry, positive accounts or not
+    };
+    static Saldos readSaldos(ReportContext &ctx);        // the statements a build sends
+    static Saldos readWrittenSaldos(ReportContext &ctx); // cdsDados, qrAux1 and qrAux2 per bank
+
     // The values that replace the placeholders.
     struct Values {
         QString ANO, CIDADE, NOME, SALDO, SEC1, TESO, EXTENSO, SALDOS_CONTAS;
@@ -48,6 +73,7 @@ public:
     Values loadValues(ReportContext &ctx);
     // The paragraph of bank accounts with a positive balance.
     QString CARREGASALDOCONTAS(ReportContext &ctx);
+    QString saldosContasText(const Saldos &s);
     // Amount in words of the total for "<EXTENSO>" (negatives say so).
     QString extensoText(double saldo);
     // "<ANO>", "<CIDADE>", "<NOME>", "<SALDO>", "<EXTENSO>", "<SEC1>",

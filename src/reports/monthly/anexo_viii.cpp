@@ -34,6 +34,14 @@ QString realizadaSql(const ReportContext &ctx)
            dateD(ctx) + QStringLiteral("'") + tail1(ctx) + QStringLiteral("group by DESPES.FICHA");
 }
 
+QString realizadaPorFichaSql(const ReportContext &ctx)
+{
+    // The "+ 0" keeps the engine from walking every liquidation and sorting
+    // the joined rows: the commitments come by DESPES_FICHA, already in the
+    // grouping's order, and their liquidations by DESLIQ's key.
+    return realizadaSql(ctx).replace(QStringLiteral("v.pkemp = despes.pkemp "), QStringLiteral("v.pkemp = despes.pkemp + 0 "));
+}
+
 QString orcaMaisSql(const ReportContext &ctx) { return desaldSql(ctx, QStringLiteral("Alt_Mais"), kOrdinary, QStringLiteral(">")); }
 QString orcaMenosSql(const ReportContext &ctx) { return desaldSql(ctx, QStringLiteral("Alt_Menos"), kOrdinary, QStringLiteral("<")); }
 QString extraMaisSql(const ReportContext &ctx) { return desaldSql(ctx, QStringLiteral("Alt_Mais"), kExtra, QStringLiteral(">")); }
@@ -111,7 +119,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
         ds->toCurrency({valueField});
         return ds;
     };
-    auto realizada = open(QStringLiteral("cdsRealizada"), realizadaSql(ctx), QStringLiteral("REALIZADA"));
+    auto realizada = open(QStringLiteral("cdsRealizada"), realizadaPorFichaSql(ctx), QStringLiteral("REALIZADA"));
     auto orcaMais = open(QStringLiteral("cdsOrcaMais"), orcaMaisSql(ctx), QStringLiteral("ALT_MAIS"));
     auto orcaMenos = open(QStringLiteral("cdsOrcaMenos"), orcaMenosSql(ctx), QStringLiteral("ALT_MENOS"));
     auto extraMais = open(QStringLiteral("cdsExtraMais"), extraMaisSql(ctx), QStringLiteral("ALT_MAIS"));
@@ -157,7 +165,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{QStringLiteral("cdsRealizada"), realizadaSql(ctx)}, {QStringLiteral("cdsOrcaMais"), orcaMaisSql(ctx)},
+    return {{QStringLiteral("cdsRealizada"), realizadaPorFichaSql(ctx)}, {QStringLiteral("cdsOrcaMais"), orcaMaisSql(ctx)},
             {QStringLiteral("cdsOrcaMenos"), orcaMenosSql(ctx)}, {QStringLiteral("cdsExtraMais"), extraMaisSql(ctx)},
             {QStringLiteral("cdsExtraMenos"), extraMenosSql(ctx)}, {QStringLiteral("cdsAnalitico"), analiticoSql(ctx)}};
 }

@@ -13,6 +13,8 @@ QString tail1(const ReportContext &ctx);
 QString tail2(const ReportContext &ctx);
 
 QString realizadaSql(const ReportContext &ctx);
+// What a build sends: the same rows, led by the budget lines' commitments.
+QString realizadaPorFichaSql(const ReportContext &ctx);
 QString orcaMaisSql(const ReportContext &ctx);
 QString orcaMenosSql(const ReportContext &ctx);
 QString extraMaisSql(const ReportContext &ctx);

@@ -21,6 +21,27 @@ QString analiticoSql(const ReportContext &ctx)
            QStringLiteral("GROUP BY DD.CODLO, TU.NOME, DD.CFPRO, TP.NOME, TP.PROJATIV");
 }
 
+QString analiticoPorFichaSql(const ReportContext &ctx)
+{
+    // The commitments' selections apply before their sum, the budget line's after.
+    QString despes, desdis;
+    if (!ctx.EmpresaSel.isEmpty())
+        desdis = QStringLiteral(" AND DD.EMPRESA ='") + sql::quote(ctx.EmpresaSel) + QStringLiteral("' ");
+    if (!ctx.VinGrupoSel.trimmed().isEmpty())
+        despes += QStringLiteral(" AND DP.VINGRUPO = '") + sql::quote(ctx.VinGrupoSel) + QStringLiteral("' ");
+    if (!ctx.VinCodigoSel.trimmed().isEmpty())
+        despes += QStringLiteral(" AND DP.VINCODIGO = '") + sql::quote(ctx.VinCodigoSel) + QStringLiteral("' ");
+    // Summed per budget line first: the engine walks DESPES by its FICHA
+    // index without sorting, and the joins and the wide grouping see one
+    // row per line instead of one per commitment.
+    return QStringLiteral("SELECT DD.CODLO, TU.NOME LOCAL, DD.CFPRO, TP.NOME, TP.PROJATIV, SUM(DP.VADEM) VADEM FROM (SELECT DP.FICHA, "
+                          "SUM(DP.VADEM) VADEM FROM DESPES DP WHERE EXTRACT(MONTH FROM DP.DATAE)<=") +
+           ctx.monthNumber() + despes +
+           QStringLiteral(" GROUP BY DP.FICHA) DP INNER JOIN DESDIS DD ON DP.FICHA = DD.FICHA LEFT JOIN TABUNIDADE TU ON TU.CODLO = "
+                          "DD.CODLO LEFT JOIN TABPROJATIV TP ON TP.PROJATIV = DD.PROJATIV WHERE DD.EXTRA<>'S' ") +
+           desdis + QStringLiteral("GROUP BY DD.CODLO, TU.NOME, DD.CFPRO, TP.NOME, TP.PROJATIV");
+}
+
 bool isProjeto(const QString &projativ)
 {
     return !projativ.isEmpty() && QStringLiteral("13579").contains(projativ.at(0));
@@ -88,7 +109,7 @@ void prepare(rpt::Report &r, std::shared_ptr<Dataset> data)
 
 void Module::build(ReportContext &ctx, reports::ReportJob &job)
 {
-    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
+    auto data = std::make_shared<Dataset>(ctx.db->query(analiticoPorFichaSql(ctx), {}, QStringLiteral("cdsAnalitico")));
     rpt::Report &r = job.add();
     prepare(r, data);
     reports::setAnnexHeader(r, ctx, QStringLiteral("DETALHAMENTO DAS DESPESAS POR UNIDADE ORÇAMENTÁRIAS - "));
@@ -96,7 +117,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{QStringLiteral("cdsAnalitico"), analiticoSql(ctx)}};
+    return {{QStringLiteral("cdsAnalitico"), analiticoPorFichaSql(ctx)}};
 }
 
 }

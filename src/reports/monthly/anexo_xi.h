@@ -9,6 +9,9 @@ namespace anexo_xi {
 // " AND DD.EMPRESA ='1'  AND DP.VINGRUPO = ..." for the selections that are set.
 QString andTail(const ReportContext &ctx);
 QString analiticoSql(const ReportContext &ctx);
+// What a build sends: the same rows, the commitments summed per budget line
+// (FICHA) before the join and the grouping by unit and functional code.
+QString analiticoPorFichaSql(const ReportContext &ctx);
 
 // A project when the code begins with an odd digit; anything else (an even
 // digit, another character, no code) is an activity.

@@ -212,20 +212,26 @@ Valor valorDaConta(const QString &codigo, const Decimal &deb, const Decimal &cre
 
 QString journalSumsSql(const ReportContext &ctx, const QDate &fim)
 {
-    return QStringLiteral("select balco, case when datae<='") + sql::dateMDY(fim) +
-           QStringLiteral("' then 1 else 0 end as NOPERIODO, case when ie is null then 0 when ie=36 then 36 when ie in (1,2,3) "
-                          "then 1 else 9 end as TIPO, case when credi is null or credi=0 then 1 else 0 end as SEMCREDITO, "
-                          "sum(debit) as DEB, sum(credi) as CRE from CONDIA where 1=1") +
-           filterTail(ctx) + QStringLiteral(" group by 1, 2, 3, 4");
+    // Raw columns group cheaper than expressions, and the date bound lets
+    // the early months read their part of the journal only.
+    const QString w = filterTail(ctx);
+    return QStringLiteral("select 1 as PARTE, balco, ie, sum(debit) as DEB, sum(credi) as CRE, "
+                          "sum(iif(credi is null or credi=0, debit, 0)) as DEBSEMCREDITO from CONDIA where datae<='") +
+           sql::dateMDY(fim) + QStringLiteral("'") + w +
+           QStringLiteral(" group by balco, ie union all select 2, balco, ie, sum(debit), sum(credi), 0 from CONDIA "
+                          "where ie in (1,2,3)") +
+           w + QStringLiteral(" group by balco, ie");
 }
 
 JournalSums::JournalSums(const ReportContext &ctx, const QDate &fim)
 {
     const Dataset ds = ctx.db->query(journalSumsSql(ctx, fim), {}, QStringLiteral("Query1"));
     m_rows.reserve(size_t(ds.rowCount()));
-    for (int r = 0; r < ds.rowCount(); ++r)
-        m_rows.push_back({ds.text(r, QStringLiteral("BALCO")), ds.value(r, 1).toInt() == 1, ds.value(r, 2).toInt(),
-                          ds.value(r, 3).toInt() == 1, values::toDecimal(ds.value(r, 4)), values::toDecimal(ds.value(r, 5))});
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        const QVariant ie = ds.value(r, 2);
+        m_rows.push_back({ds.value(r, 1).toString(), ds.value(r, 0).toInt() == 2, ie.isNull() ? -1 : ie.toInt(),
+                          values::toDecimal(ds.value(r, 3)), values::toDecimal(ds.value(r, 4)), values::toDecimal(ds.value(r, 5))});
+    }
 }
 
 std::pair<Decimal, Decimal> JournalSums::sums(const QString &filtro, const QString &codigo, Lado lado) const
@@ -237,24 +243,25 @@ std::pair<Decimal, Decimal> JournalSums::sums(const QString &filtro, const QStri
     f.remove(QStringLiteral(" or ") + kDeposits);
     const QStringList patterns = f.split(QStringLiteral("' or balco like '"));
     const bool saldo = codigo.startsWith(QLatin1String("25"));
+    // The conditions of the line's own statement (see incluirContaSql):
+    // ie<>'36' leaves out a null kind too; the opening balance takes the
+    // opening entries of any date; the closing one every entry to the month's end.
+    const bool abertura = saldo && lado == Lado::Receita;
     Decimal deb(0, 2), cre(0, 2);
     for (const Row &r : m_rows) {
-        // The conditions of the line's own statement (see incluirContaSql).
-        if (!saldo && !(r.noPeriodo && (r.tipo == 1 || r.tipo == 9)))
+        if (r.abertura != abertura)
             continue;
-        if (saldo && lado == Lado::Receita && r.tipo != 1)
-            continue;
-        if (saldo && lado == Lado::Despesa && !r.noPeriodo)
+        if (!saldo && (r.ie < 0 || r.ie == 36))
             continue;
         bool hit = false;
         for (const QString &p : patterns)
             hit = hit || matches(r.balco, p);
-        if (!hit && heading24 && r.semCredito)
-            hit = matches(r.balco, QStringLiteral("243%")) || matches(r.balco, QStringLiteral("233%"));
-        if (!hit)
-            continue;
-        deb += r.deb;
-        cre += r.cre;
+        if (hit) {
+            deb += r.deb;
+            cre += r.cre;
+        } else if (heading24 && (matches(r.balco, QStringLiteral("243%")) || matches(r.balco, QStringLiteral("233%")))) {
+            deb += r.debSemCredito; // those entries credit nothing
+        }
     }
     return {deb, cre};
 }

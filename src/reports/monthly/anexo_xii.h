@@ -49,13 +49,15 @@ struct Lados {
     Decimal totalDespesa;
 };
 // Leitura::PorLinha sends each line's own statement (incluirContaSql);
-// Leitura::UmaPassagem reads the journal once, grouped by account and by the
-// conditions those statements test, and sums each line from that: the same
-// figures, one statement.
+// Leitura::UmaPassagem reads the journal once, grouped by account and entry
+// kind (journalSumsSql), and sums each line from that: the same figures, one
+// statement.
 enum class Leitura { UmaPassagem, PorLinha };
 Lados calcular(const ReportContext &ctx, Leitura leitura = Leitura::UmaPassagem);
 
-// The journal grouped for the one-pass reading.
+// The journal grouped for the one-pass reading: up to the month's end by
+// account and entry kind (PARTE 1), and the opening entries of any date
+// (PARTE 2).
 QString journalSumsSql(const ReportContext &ctx, const QDate &fim);
 class JournalSums {
 public:
@@ -66,10 +68,10 @@ public:
 private:
     struct Row {
         QString balco;
-        bool noPeriodo = false; // datae up to the month's end
-        int tipo = 0;           // entry kind: 0 null, 1 opening (1, 2, 3), 36 closing, 9 other
-        bool semCredito = false;
+        bool abertura = false; // an opening entry (PARTE 2), else an entry up to the month's end
+        int ie = -1;           // -1 when null
         Decimal deb, cre;
+        Decimal debSemCredito; // debits of the entries that credit nothing
     };
     std::vector<Row> m_rows;
 };

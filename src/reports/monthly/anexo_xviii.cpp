@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "framework/headers.h"
 #include <cmath>
+#include <optional>
 
 namespace anexo_xviii {
 using namespace reports;
@@ -37,6 +38,72 @@ QString Module::totalSql(const ReportContext &ctx)
                           "ordcai.conta where ordcai.dtlan <= '") +
            e + QStringLiteral("' ") + QStringLiteral(" and dc.dtlan <= '") + s + QStringLiteral("' ") +
            QStringLiteral(" and ( dc.data_encerra >= '") + s + QStringLiteral("' or dc.data_encerra is null ) ") + filterText(ctx);
+}
+
+// Grouped by the account alone, the engine walks DESCON's key and sums each
+// account's entries as they come instead of sorting them; CONTA is DESCON's
+// key, so each group has one bank and one fund.
+QString Module::contasSql(const ReportContext &ctx)
+{
+    const QString e = sql::dateMDY(ctx.DtFim), s = sql::dateMDY(ctx.dtIni);
+    return QStringLiteral("select dc.conta, max(dc.banco) banco, max(dc.recur) recur, sum(oc.credi) credi, sum(oc.debit) debit "
+                          "from descon dc inner join ordcai oc on oc.conta = dc.conta where oc.dtlan <= '") +
+           e + QStringLiteral("'  and dc.dtlan <= '") + s + QStringLiteral("'  and ( dc.data_encerra >= '") + s +
+           QStringLiteral("' or dc.data_encerra is null ) ") + filterText(ctx) + QStringLiteral("group by dc.conta");
+}
+
+QString Module::bancosSql() { return QStringLiteral("select banco, sigla from bancos"); }
+
+Module::Data Module::openData(ReportContext &ctx)
+{
+    const Dataset contas = ctx.db->query(contasSql(ctx), {}, QStringLiteral("cdsAnalitico"));
+    const Dataset bancos = ctx.db->query(bancosSql(), {}, QStringLiteral("bancos"));
+    QHash<QString, QVariant> siglas;
+    for (int r = 0; r < bancos.rowCount(); ++r)
+        siglas.insert(bancos.text(r, QStringLiteral("BANCO")), bancos.value(r, QStringLiteral("SIGLA")));
+
+    Data d;
+    d.analitico = std::make_shared<Dataset>(QStringLiteral("cdsAnalitico"));
+    Dataset &a = *d.analitico;
+    a.addField(QStringLiteral("BANCO"), FieldType::String, 3);
+    a.addField(QStringLiteral("SIGLA"), FieldType::String, 14);
+    a.addField(QStringLiteral("CONTA"), FieldType::String, 12);
+    a.addField(QStringLiteral("RECUR"), FieldType::String, 16);
+    a.addField(QStringLiteral("TOTAL"), FieldType::Decimal, 0, 2);
+    a.reserve(contas.rowCount());
+    // Sums as the database makes them: null over no value.
+    std::optional<Decimal> cre, deb;
+    for (int r = 0; r < contas.rowCount(); ++r) {
+        const QVariant c = contas.value(r, QStringLiteral("CREDI")), db = contas.value(r, QStringLiteral("DEBIT"));
+        if (!c.isNull())
+            cre = cre.value_or(Decimal(0, 2)) + values::toDecimal(c);
+        if (!db.isNull())
+            deb = deb.value_or(Decimal(0, 2)) + values::toDecimal(db);
+        // The detail lists the accounts of registered banks only; the total takes every account.
+        const QVariant banco = contas.value(r, QStringLiteral("BANCO"));
+        if (banco.isNull() || !siglas.contains(banco.toString()))
+            continue;
+        const QVariant total = c.isNull() || db.isNull() ? QVariant() : QVariant::fromValue(values::toDecimal(c) - values::toDecimal(db));
+        a.appendRow({banco, siglas.value(banco.toString()), contas.value(r, QStringLiteral("CONTA")), contas.value(r, QStringLiteral("RECUR")),
+                     total});
+    }
+    if (cre && deb)
+        d.total = QVariant::fromValue(*cre - *deb);
+    // The bank group needs a bank's rows together.
+    a.sortBy(QStringLiteral("BANCO;CONTA"));
+    return d;
+}
+
+Module::Data Module::openWrittenData(ReportContext &ctx)
+{
+    Data d;
+    d.analitico = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
+    // The statement has no ORDER BY: the bank group needs a bank's rows together.
+    d.analitico->sortBy(QStringLiteral("BANCO;CONTA"));
+    const Dataset qrTotal = ctx.db->query(totalSql(ctx), {}, QStringLiteral("qrTotal"));
+    if (!qrTotal.isEmpty())
+        d.total = qrTotal.value(0, QStringLiteral("Total"));
+    return d;
 }
 
 QString Module::termoText(const ReportContext &ctx, double total)
@@ -167,11 +234,9 @@ rpt::Report Module::builtInLayout(int templateIndex) const
 
 void Module::build(ReportContext &ctx, ReportJob &job)
 {
-    auto cdsAnalitico = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx), {}, QStringLiteral("cdsAnalitico")));
-    // The statement has no ORDER BY: the bank group needs a bank's rows together.
-    cdsAnalitico->sortBy(QStringLiteral("BANCO;CONTA"));
-    const Dataset qrTotal = ctx.db->query(totalSql(ctx), {}, QStringLiteral("qrTotal"));
-    const double total = qrTotal.isEmpty() ? 0.0 : qrTotal.number(0, QStringLiteral("Total"));
+    const Data data = openData(ctx);
+    const std::shared_ptr<Dataset> &cdsAnalitico = data.analitico;
+    const double total = values::toDouble(data.total);
     const QString memo = termoText(ctx, total);
 
     rpt::Report &r = job.add(0);
@@ -194,7 +259,7 @@ void Module::build(ReportContext &ctx, ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{QStringLiteral("cdsAnalitico"), analiticoSql(ctx)}, {QStringLiteral("qrTotal"), totalSql(ctx)}};
+    return {{QStringLiteral("cdsAnalitico"), contasSql(ctx)}, {QStringLiteral("bancos"), bancosSql()}};
 }
 
 }

@@ -21,6 +21,17 @@ public:
     static QString filterText(const ReportContext &ctx); // F, alias "dc"
     static QString analiticoSql(const ReportContext &ctx);
     static QString totalSql(const ReportContext &ctx);
+    // What a build sends instead: the accounts' cash book read once,
+    // grouped by account, and the banks; the detail and its total are
+    // worked out in memory.
+    static QString contasSql(const ReportContext &ctx);
+    static QString bancosSql();
+    struct Data {
+        std::shared_ptr<Dataset> analitico; // BANCO, SIGLA, CONTA, RECUR, TOTAL, by bank and account
+        QVariant total;                     // credits less debits of every account, null without entries
+    };
+    static Data openData(ReportContext &ctx);
+    static Data openWrittenData(ReportContext &ctx); // analiticoSql and totalSql
     // The sentence of `ppMemo1` for a total (the words come from valor_Ext).
     QString termoText(const ReportContext &ctx, double total);
     // "CV, sexta-feira, 31 de março de 2017".

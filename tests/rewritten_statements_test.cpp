@@ -1,0 +1,238 @@
+// Reports whose build reads the database differently from their statements
+// as written (fewer passes, sums worked out in memory) give the same rows as
+// those statements, on the fixture year and on a generated medium year.
+#include "annexctx.h"
+#include "annual/anexo_anual_iii.h"
+#include "db/generator/demodb.h"
+#include "demonstratives/dmt03.h"
+#include "demonstratives/dmt04.h"
+#include "firebird.h"
+#include "fixturedb.h"
+#include "monthly/anexo_viii.h"
+#include "monthly/anexo_xi.h"
+#include "monthly/anexo_xii.h"
+#include "monthly/anexo_xviii.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using annexctx::Selection;
+
+namespace {
+
+// Rows the generator never makes, where a reading worked out in memory could
+// part from the statements: a bank missing from BANCOS, a bank without a
+// name, an account without a bank, null amounts; journal entries of no kind,
+// of the closing kind, a deposit without credit, an opening entry dated late.
+void addOddRows(Database &db)
+{
+    const char *const rows[] = {
+        "INSERT INTO BANCOS (BANCO, NOME, SIGLA) VALUES ('998', NULL, NULL)",
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-SEMBANCO', '999', 'LIVRE', '311201', '2017-01-01', 1, '001', '001')",
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-SEMNOME', '998', NULL, '311201', '2017-01-01', 1, '001', '001')",
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-NULO', NULL, 'LIVRE', '311201', '2017-01-01', 3, '004', '001')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000001, 'X-SEMBANCO', '2017-01-01', 100.00, 0, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000002, 'X-SEMBANCO', '2017-03-10', 0, 50.00, 'Z1')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000003, 'X-SEMBANCO', '2017-06-10', NULL, 10.00, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000004, 'X-SEMNOME', '2017-01-01', 300.00, NULL, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000005, 'X-SEMNOME', '2017-05-02', 0, 20.00, 'Z2')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000006, 'X-NULO', '2017-01-01', 70.00, 0, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000007, 'X-NULO', '2017-02-01', 0, 5.00, 'Z3')",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000001, '2017-01-15', '241101', 10.00, 0, NULL, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000002, '2017-01-15', '211101', 0, 20.00, 36, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000003, '2017-05-20', '243101', 30.00, NULL, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000004, '2017-07-01', '251101', 40.00, 0, 2, 3)",
+    };
+    db.beginWrite();
+    for (const char *sql : rows)
+        db.execute(QString::fromLatin1(sql));
+    db.commitWrite();
+}
+
+// The medium year, generated once for the whole run, with the odd rows.
+Database &medium()
+{
+    static QTemporaryDir dir;
+    static Database db;
+    if (!db.isOpen()) {
+        DemoOptions o;
+        o.size = "medium";
+        o.year = fixturedb::kYear;
+        ConnectionParams c;
+        c.user = "SYSDBA";
+        c.database = dir.filePath("medium.fdb");
+        createDemoDatabase(c.database, o, c);
+        db.open(c);
+        addOddRows(db);
+    }
+    return db;
+}
+
+QString cell(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("null");
+    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().rescaled(4).toString();
+    return v.toString();
+}
+
+// A dataset's rows as text, in its order (exact amounts, nulls kept).
+QStringList rowsOf(const Dataset &ds, const QStringList &fields)
+{
+    QStringList out;
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        QStringList cells;
+        for (const QString &f : fields)
+            cells << cell(ds.value(r, f));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+const int kMonths[] = {1, 6, 12};
+const Selection kSelections[] = {{}, {"1", "", ""}, {"3", "", ""}, {"", "001", "001"}, {"", "004", ""}};
+
+std::string where(int month, const Selection &s)
+{
+    return QStringLiteral("month %1 [%2|%3|%4]").arg(month).arg(s.empresa, s.grupo, s.codigo).toStdString();
+}
+
+// Runs `compare` over the months and selections on both years; `compare`
+// returns how many rows it compared, so that an empty year cannot pass.
+template <class F>
+void onBothYears(F compare)
+{
+    for (Database *db : {&fixturedb::database(), &medium()}) {
+        int rows = 0;
+        for (int month : kMonths)
+            for (const Selection &s : kSelections) {
+                SCOPED_TRACE(where(month, s) + (db == &medium() ? " medium" : " small"));
+                ReportContext ctx = annexctx::offline(month, s);
+                ctx.db = db;
+                rows += compare(ctx);
+            }
+        EXPECT_GT(rows, 0);
+    }
+}
+
+} // namespace
+
+// Anexo XII: the one reading of the journal against every line's own statement.
+TEST(RewrittenStatements, AnexoXIIJournalReadingEqualsTheLineStatements)
+{
+    onBothYears([](ReportContext &ctx) {
+        const anexo_xii::Lados fast = anexo_xii::calcular(ctx, anexo_xii::Leitura::UmaPassagem);
+        const anexo_xii::Lados ref = anexo_xii::calcular(ctx, anexo_xii::Leitura::PorLinha);
+        const QStringList f = {"balco", "Nome_Conta", "Valor1", "Valor2", "Valor3"};
+        EXPECT_EQ(rowsOf(*fast.receita, f), rowsOf(*ref.receita, f));
+        EXPECT_EQ(rowsOf(*fast.despesa, f), rowsOf(*ref.despesa, f));
+        EXPECT_EQ(fast.totalReceita, ref.totalReceita);
+        EXPECT_EQ(fast.totalDespesa, ref.totalDespesa);
+        return ref.receita->rowCount() + ref.despesa->rowCount();
+    });
+}
+
+// Anexo XVIII: the accounts grouped once against the detail and total statements.
+TEST(RewrittenStatements, AnexoXVIIIAccountsEqualTheDetailAndTotal)
+{
+    onBothYears([](ReportContext &ctx) {
+        const anexo_xviii::Module::Data fast = anexo_xviii::Module::openData(ctx);
+        const anexo_xviii::Module::Data ref = anexo_xviii::Module::openWrittenData(ctx);
+        const QStringList f = {"BANCO", "SIGLA", "CONTA", "RECUR", "TOTAL"};
+        EXPECT_EQ(rowsOf(*fast.analitico, f), rowsOf(*ref.analitico, f));
+        EXPECT_EQ(cell(fast.total), cell(ref.total));
+        return ref.analitico->rowCount();
+    });
+}
+
+// Demonstrativo III: one call of the conciliation against the banks' and
+// cheques' statements (cheques in listing order; equal keys in any order).
+TEST(RewrittenStatements, Dmt03OneConciliationEqualsBanksAndCheques)
+{
+    onBothYears([](ReportContext &ctx) {
+        const dmt03::Module::Data fast = dmt03::Module::openData(ctx);
+        const dmt03::Module::Data ref = dmt03::Module::openWrittenData(ctx);
+        QStringList a = rowsOf(*fast.banks, {"NBANCO", "SALDOBCO", "CHEQUEN", "SALDOCNT"});
+        QStringList b = rowsOf(*ref.banks, {"NBANCO", "SALDOBCO", "CHEQUEN", "SALDOCNT"});
+        a.sort();
+        b.sort();
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(rowsOf(*fast.cheques, {"BANCO", "CHEQUE"}), rowsOf(*ref.cheques, {"BANCO", "CHEQUE"}));
+        const QStringList f = {"BANCO", "CHEQUE", "CREDIT", "DEBIT"};
+        a = rowsOf(*fast.cheques, f);
+        b = rowsOf(*ref.cheques, f);
+        a.sort();
+        b.sort();
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(rowsOf(*fast.cheques, {"ID"}), rowsOf(*ref.cheques, {"ID"}));
+        return ref.banks->rowCount() + ref.cheques->rowCount();
+    });
+}
+
+// Demonstrativo IV: the accounts grouped once against the total, the banks'
+// list and each bank's accounts.
+TEST(RewrittenStatements, Dmt04AccountsEqualTotalBanksAndAccounts)
+{
+    onBothYears([](ReportContext &ctx) {
+        const dmt04::Module::Saldos fast = dmt04::Module::readSaldos(ctx);
+        const dmt04::Module::Saldos ref = dmt04::Module::readWrittenSaldos(ctx);
+        EXPECT_EQ(QStringList({fast.ANO, fast.CIDADE, fast.NOME, fast.SEC1, fast.TESO}),
+                  QStringList({ref.ANO, ref.CIDADE, ref.NOME, ref.SEC1, ref.TESO}));
+        EXPECT_EQ(cell(fast.saldo), cell(ref.saldo));
+        auto text = [](const dmt04::Module::Saldos &s) {
+            QStringList out;
+            for (const dmt04::Module::Banco &b : s.bancos) {
+                out << b.banco + u'|' + b.nome;
+                for (const dmt04::Module::Conta &c : b.contas)
+                    out << QStringLiteral("  ") + c.conta + u'|' + c.saldo.rescaled(4).toString();
+            }
+            return out;
+        };
+        const QStringList want = text(ref);
+        EXPECT_EQ(text(fast), want);
+        return int(want.size());
+    });
+}
+
+// Anexo XI: commitments summed per budget line first, against the grouped join as written.
+TEST(RewrittenStatements, AnexoXISummedPerBudgetLineEqualsTheGroupedJoin)
+{
+    onBothYears([](ReportContext &ctx) {
+        const Dataset fast = ctx.db->query(anexo_xi::analiticoPorFichaSql(ctx));
+        const Dataset ref = ctx.db->query(anexo_xi::analiticoSql(ctx));
+        const QStringList f = {"CODLO", "LOCAL", "CFPRO", "NOME", "PROJATIV", "VADEM"};
+        EXPECT_EQ(rowsOf(fast, f), rowsOf(ref, f));
+        return ref.rowCount();
+    });
+}
+
+// Annual Anexo III: the year's entries summed per account first, against the grouped join as written.
+TEST(RewrittenStatements, AnnualAnexoIIISummedPerAccountEqualsTheGroupedJoin)
+{
+    const anexo_anual_iii::Module m;
+    for (Database *db : {&fixturedb::database(), &medium()}) {
+        Dataset fast = db->query(m.buildSql()), ref = db->query(m.analiticoSql());
+        fast.sortBy("CONTA");
+        ref.sortBy("CONTA");
+        const QStringList f = {"BANCO", "SIGLA", "CONTA", "RECUR", "VALOR"};
+        EXPECT_EQ(rowsOf(fast, f), rowsOf(ref, f));
+        EXPECT_GT(ref.rowCount(), 0);
+    }
+}
+
+// Anexo VIII: the liquidations led by the budget lines' commitments, against the statement as written.
+TEST(RewrittenStatements, AnexoVIIIRealizadaLedByBudgetLineEqualsTheWritten)
+{
+    onBothYears([](ReportContext &ctx) {
+        const QString fast = anexo_viii::realizadaPorFichaSql(ctx), ref = anexo_viii::realizadaSql(ctx);
+        EXPECT_NE(fast, ref);
+        Dataset a = ctx.db->query(fast), b = ctx.db->query(ref);
+        a.sortBy("FICHA");
+        b.sortBy("FICHA");
+        EXPECT_EQ(rowsOf(a, {"FICHA", "REALIZADA"}), rowsOf(b, {"FICHA", "REALIZADA"}));
+        return b.rowCount();
+    });
+}
