@@ -494,6 +494,7 @@ private:
     void putAll(BandOut &b, double top)
     {
         auto &items = m_doc.pages.back().items;
+        const size_t firstNew = items.size();
         for (size_t i : b.growWithBand) {
             Item &it = b.fixed[i];
             it.h = float(std::max(0.0, b.height - it.y));
@@ -512,16 +513,17 @@ private:
                 cy += c.h;
             }
         }
-        mergeRichSlices(items);
+        mergeRichSlices(items, firstNew);
     }
 
-    // Consecutive slices of one rich text on a page draw as one clip.
-    static void mergeRichSlices(std::vector<Item> &items)
+    // Consecutive slices of one rich text on a page draw as one clip. The
+    // items before `from` were merged when they were placed.
+    static void mergeRichSlices(std::vector<Item> &items, size_t from)
     {
         if (items.size() < 2)
             return;
-        size_t w = 1;
-        for (size_t i = 1; i < items.size(); ++i) {
+        size_t w = std::max<size_t>(from, 1);
+        for (size_t i = w; i < items.size(); ++i) {
             Item &prev = items[w - 1];
             Item &cur = items[i];
             if (cur.kind == Item::Rich && prev.kind == Item::Rich && prev.value == cur.value &&
