@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QtEndian>
 #include <zlib.h>
+#include <string>
 #include <charconv>
 #include <cmath>
 #include <algorithm>
@@ -154,13 +155,13 @@ private:
 // Glyph numbers as a literal string of big-endian pairs: half the bytes of
 // hex to write and to compress. Backslash, parentheses and line ends are
 // escaped (a reader would turn a bare carriage return into a line feed).
-inline void glyphPair(QByteArray &out, quint32 g)
+inline void glyphPair(std::string &out, quint32 g)
 {
     for (const char c : {char((g >> 8) & 0xff), char(g & 0xff)}) {
         switch (c) {
         case '(': case ')': case '\\':
-            out.append('\\');
-            out.append(c);
+            out.push_back('\\');
+            out.push_back(c);
             break;
         case '\r':
             out.append("\\r", 2);
@@ -169,7 +170,7 @@ inline void glyphPair(QByteArray &out, quint32 g)
             out.append("\\n", 2);
             break;
         default:
-            out.append(c);
+            out.push_back(c);
         }
     }
 }
@@ -431,7 +432,8 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
 
     std::vector<int> kids;
     std::vector<int> firstPage(docs.size(), 0); // index into kids
-    QByteArray content, glyphBytes;
+    QByteArray content;
+    std::string glyphBytes;
     // A run of glyphs of one face: bytes [from, to) of glyphBytes.
     struct Seg {
         Face *face;
@@ -460,7 +462,7 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     const double size = doc.fonts[it.font].size > 0 ? doc.fonts[it.font].size : 8;
                     // Runs of glyphs of one face each, their bytes one after the other in glyphBytes.
                     segs.clear();
-                    glyphBytes.resize(0);
+                    glyphBytes.clear();
                     double width = 0;
                     // Justified: the spaces between words take up the line's spare room.
                     qsizetype firstWord = 0, lastWord = s.size() - 1;
@@ -482,8 +484,8 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                         }
                         if (segs.empty() || segs.back().face != from || pendingGap) {
                             if (!segs.empty())
-                                segs.back().to = glyphBytes.size();
-                            segs.push_back({from, glyphBytes.size(), 0, pendingGap});
+                                segs.back().to = qsizetype(glyphBytes.size());
+                            segs.push_back({from, qsizetype(glyphBytes.size()), 0, pendingGap});
                         }
                         pendingGap = false;
                         glyphPair(glyphBytes, g);
@@ -497,7 +499,7 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                             from->markUsed(g, c);
                     }
                     if (!segs.empty())
-                        segs.back().to = glyphBytes.size();
+                        segs.back().to = qsizetype(glyphBytes.size());
                     width = width * size / 1000.0;
                     double x = it.x * kPt;
                     const double bw = it.w * kPt;
@@ -535,7 +537,7 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                             num(content, size);
                             content += " Tf";
                         }
-                        const QByteArrayView glyphs(glyphBytes.constData() + seg.from, seg.to - seg.from);
+                        const QByteArrayView glyphs(glyphBytes.data() + seg.from, seg.to - seg.from);
                         if (seg.gapBefore && spread > 0) {
                             content += " [";
                             num(content, -spread);

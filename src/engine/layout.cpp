@@ -442,7 +442,10 @@ private:
         if (m_pageOpen)
             return;
         m_pageOpen = true;
+        // Pages of a listing hold about as many items as the one before.
+        const size_t previous = m_doc.pages.empty() ? 0 : m_doc.pages.back().items.size();
         m_doc.pages.emplace_back();
+        m_doc.pages.back().items.reserve(previous);
         m_y = paper().marginTop;
         m_bottom = paper().pageHeight() - paper().marginBottom - footerHeight();
         m_bodyOnPage = false;
