@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QtEndian>
 #include <zlib.h>
+#include <map>
 #include <string>
 #include <charconv>
 #include <cmath>
@@ -430,6 +431,7 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         return index;
     };
 
+    std::map<std::pair<size_t, int>, int> pictureOf; // (document, image) -> picture + 1
     std::vector<int> kids;
     std::vector<int> firstPage(docs.size(), 0); // index into kids
     QByteArray content;
@@ -603,7 +605,11 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     QSizeF size(it.w, it.h);
                     if (it.flags & 1) // keep the picture's proportions, from the top-left corner
                         size = img.size().toSizeF().scaled(size, Qt::KeepAspectRatio);
-                    const int pic = pictureFor(img);
+                    // The same picture of a document is hashed once, not on every page.
+                    auto &known = pictureOf[std::make_pair(d, idx)];
+                    if (!known)
+                        known = pictureFor(img) + 1;
+                    const int pic = known - 1;
                     if (std::find(usedPictures.begin(), usedPictures.end(), pic) == usedPictures.end())
                         usedPictures.push_back(pic);
                     content += "q ";

@@ -230,6 +230,7 @@ private:
     double m_bottom = 0;
     QHash<const Element *, ElCache> m_cache;
     QHash<const Dataset *, int> m_cursor; // rows of the pipelines being traversed
+    QHash<QByteArray, int> m_imageIndex;  // picture bytes -> Document::images
 
     const Paper &paper() const { return m_root.paper; }
     int pageNo() const { return int(m_doc.pages.size()); }
@@ -1149,9 +1150,16 @@ private:
             }
             if (data.isEmpty())
                 break;
-            QImage img;
-            if (!img.loadFromData(data))
-                break;
+            // A header logo comes back on every page: decoded once.
+            int index = m_imageIndex.value(data, -1);
+            if (index < 0) {
+                QImage img;
+                if (!img.loadFromData(data))
+                    break;
+                index = int(m_doc.images.size());
+                m_doc.images.append(img);
+                m_imageIndex.insert(data, index);
+            }
             Item it;
             it.kind = Item::Image;
             it.x = float(x);
@@ -1159,10 +1167,7 @@ private:
             it.w = float(e.rect.width());
             it.h = float(e.rect.height());
             it.flags = e.keepAspect ? 1 : 0;
-            const qint64 key = img.cacheKey();
-            (void)key;
-            it.value = int(m_doc.images.size());
-            m_doc.images.append(img);
+            it.value = index;
             eo.items.push_back(std::move(it));
             break;
         }
