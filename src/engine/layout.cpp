@@ -986,6 +986,10 @@ private:
             anchor.flow.tailGap = std::max(0.0, b.height - bottom);
         }
         double height = b.height;
+        size_t fixedCount = 0;
+        for (const ElOut &eo : els)
+            fixedCount += eo.items.size();
+        out.fixed.reserve(fixedCount);
         for (ElOut &eo : els) {
             for (size_t g : eo.grow)
                 out.growWithBand.push_back(out.fixed.size() + g);
