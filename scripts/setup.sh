@@ -5,6 +5,7 @@ set -e
 PKGS="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
 libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server \
 googletest libgtest-dev libgmock-dev libbenchmark-dev \
+zlib1g-dev \
 fonts-liberation2 fonts-dejavu-core qt6-translations-l10n poppler-utils libxlsxwriter-dev python3-openpyxl xvfb xauth procps iproute2"
 missing=""
 for p in $PKGS; do

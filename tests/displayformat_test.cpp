@@ -36,6 +36,10 @@ TEST(DisplayFormat, NumberMasksWithBrazilianSeparators)
         {0, "#,0.00;-#,0.00;Zero", "Zero"},
         {12, "'Total: ',0.00", "Total: 12,00"},
         {1e15, ",0.00", "1.000.000.000.000.000,00"},
+        {0.005, ",0.00", "0,01"},   // the rounding digit right after the kept ones
+        {0.0049, ",0.00", "0,00"},
+        {1e-300, ",0.00", "0,00"},  // far below the last decimal
+        {-0.0004, "#,0.00;(#,0.00)", "0,00"},
     };
     for (const NumCase &c : cases)
         EXPECT_EQ(DisplayFormat::formatNumber(c.value, QString::fromUtf8(c.mask)), QString::fromUtf8(c.expected))
@@ -53,6 +57,21 @@ TEST(DisplayFormat, DecimalsAreExactAndDispatchByType)
     EXPECT_EQ(DisplayFormat::format(QVariant(QStringLiteral("texto")), ",0.00"), "texto");
     EXPECT_EQ(DisplayFormat::format(QVariant(), ",0.00"), "");
     EXPECT_EQ(DisplayFormat::format(QVariant(QDate(2017, 3, 31)), QString()), "31/03/2017");
+}
+
+TEST(DisplayFormat, FixedTextOfExtremeValues)
+{
+    EXPECT_EQ(DisplayFormat::fixedAbs(1e-300, 4), "0.0000");
+    EXPECT_EQ(DisplayFormat::fixedAbs(0.095, 1), "0.1");
+    EXPECT_EQ(DisplayFormat::fixedAbs(99.96, 1), "100.0"); // carry into a new digit
+    EXPECT_EQ(DisplayFormat::fixedAbs(7, 0), "7");
+    // 1e22 is exact in a double: more integer digits than the 18 significant ones.
+    EXPECT_EQ(DisplayFormat::fixedAbs(1e22, 2), "1" + std::string(22, '0') + ".00");
+    EXPECT_EQ(DisplayFormat::fixedAbs(1e300, 0).size(), 301u);
+    // Decimals shorter than the mask's places, and scale 0.
+    EXPECT_EQ(DisplayFormat::formatDecimal(Decimal(500, 4), ",0.00"), "0,05");
+    EXPECT_EQ(DisplayFormat::formatDecimal(Decimal(-7, 0), "0.000"), "-7,000");
+    EXPECT_EQ(DisplayFormat::formatDecimal(Decimal(49, 4), ",0.00;-,0.00"), "0,00");
 }
 
 TEST(DisplayFormat, BlankWhenZeroTest)

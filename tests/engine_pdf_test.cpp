@@ -93,6 +93,62 @@ TEST(EnginePdf, CharactersTheLayoutFaceLacksComeFromAnotherFaceKeepingTheOutline
     EXPECT_TRUE(fonts.contains("DejaVuSans")) << fonts.toStdString();
 }
 
+// Glyph numbers are written as bytes of literal strings: those that are a
+// parenthesis, a backslash or a line end must read back unchanged, in every
+// face (each numbers its glyphs its own way) and in justified lines.
+TEST(EnginePdf, EveryLatinCharacterReadsBackInEveryFace)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    QString all;
+    for (char16_t c = 0x21; c < 0x7f; ++c)
+        all += QChar(c);
+    for (char16_t c = 0xc0; c <= 0xff; ++c)
+        all += QChar(c);
+    Document d;
+    d.pages.emplace_back();
+    QStringList lines;
+    float y = 10;
+    for (const char *family : {"Arial", "Times New Roman", "Courier New"}) {
+        for (bool bold : {false, true}) {
+            FontSpec f;
+            f.family = fonts::resolveFamily(family);
+            f.size = 9;
+            f.bold = bold;
+            const quint16 font = d.fontIndex(f);
+            for (qsizetype at = 0; at < all.size(); at += 24) {
+                Item it;
+                it.font = font;
+                it.x = 10;
+                it.y = y;
+                it.w = 190;
+                it.h = 4;
+                it.value = all.mid(at, 24);
+                lines << it.value.toString();
+                d.pages[0].items.push_back(it);
+                y += 4.5f;
+            }
+        }
+    }
+    Item justified;
+    justified.align = Align::Justify;
+    justified.x = 10;
+    justified.y = y;
+    justified.w = 190;
+    justified.h = 4;
+    justified.value = QStringLiteral("(a) \\b\\ [c] {d} 'e' \"f\"");
+    d.pages[0].items.push_back(justified);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("latin.pdf");
+    writePdf(d, path);
+    QStringList read;
+    for (const QString &r : tools::output("pdftotext", {"-layout", path, "-"}).split(u'\n'))
+        read << r.simplified();
+    for (const QString &line : lines)
+        EXPECT_TRUE(read.contains(line)) << line.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("(a) \\b\\ [c] {d} 'e' \"f\""))) << read.join(u'\n').toStdString();
+}
+
 // Rich text goes through Qt's writer, which gets its outline added after;
 // a PDF/A file goes without one and says so.
 TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)

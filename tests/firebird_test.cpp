@@ -48,6 +48,29 @@ TEST(Firebird, EmbeddedRoundTripKeepsTypesExact)
     ASSERT_EQ(p.rowCount(), 1);
 }
 
+// Text that repeats from one row to the next is shared, not decoded again:
+// a change of one byte, of length or to null in between must still show.
+TEST(Firebird, RepeatedTextsReadBackRowByRow)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.create(embedded(dir.filePath("r.fdb")));
+    db.execute("CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10), COD CHAR(3))");
+    const QVariantList rows[] = {{1, "Ação", "A1"}, {2, "Ação", "A1"}, {3, "Açãp", "A2"}, {4, "Ação ", "A2"},
+                                 {5, QVariant(), QVariant()}, {6, "Ação", "A2"}, {7, "", "A2"}};
+    for (const QVariantList &r : rows)
+        db.execute("INSERT INTO R VALUES (?, ?, ?)", r);
+    const Dataset ds = db.query("SELECT NOME, COD, ID FROM R ORDER BY ID");
+    ASSERT_EQ(ds.rowCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ds.value(i, "NOME"), rows[i][1].isNull() ? QVariant() : QVariant(rows[i][1].toString()));
+        // CHAR(3) comes back padded to its length.
+        EXPECT_EQ(ds.value(i, "COD"), rows[i][2].isNull() ? QVariant() : QVariant(rows[i][2].toString() + u' '));
+    }
+    EXPECT_EQ(db.scan("SELECT NOME FROM R"), 7);
+}
+
 TEST(Firebird, ErrorsKeepServerTextLinesAndCodes)
 {
     QTemporaryDir dir;

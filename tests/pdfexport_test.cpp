@@ -134,7 +134,9 @@ TEST(PdfExport, CutBySizeAtReportThenPageBoundaries)
 {
     if (!havePoppler())
         GTEST_SKIP() << "poppler-utils missing";
-    const Document a = numbered("Alfa", 3), b = numbered("Beta", 40), c = numbered("Gama", 2);
+    // Beta's page count leaves its last piece a few pages long, so that Gama
+    // has room to join it (pieces of Beta hold 8 or 9 pages).
+    const Document a = numbered("Alfa", 3), b = numbered("Beta", 36), c = numbered("Gama", 2);
     // A limit that the long report alone passes, but the short ones keep under.
     const qint64 bigAlone = pdfBytes(b).size();
     const qint64 max = bigAlone * 6 / 10;
@@ -163,7 +165,7 @@ TEST(PdfExport, CutBySizeAtReportThenPageBoundaries)
     }
     // Every page once, in order, numbered as in its whole report.
     QStringList want;
-    for (const auto &[name, n] : {std::pair<QString, int>{"Alfa", 3}, {"Beta", 40}, {"Gama", 2}})
+    for (const auto &[name, n] : {std::pair<QString, int>{"Alfa", 3}, {"Beta", 36}, {"Gama", 2}})
         for (int p = 1; p <= n; ++p)
             want << QString::fromUtf8("%1 %2 Página %2 de %3").arg(name).arg(p).arg(n);
     EXPECT_EQ(texts, want);

@@ -16,13 +16,14 @@ QChar decodeByte(unsigned char b)
     return QChar(b);
 }
 
-QString decode(const QByteArray &bytes)
+QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+
+QString decode(const char *bytes, qsizetype size)
 {
-    QString s;
-    s.resize(bytes.size());
+    QString s(size, Qt::Uninitialized);
     QChar *out = s.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = decodeByte(static_cast<unsigned char>(bytes.at(i)));
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = decodeByte(static_cast<unsigned char>(bytes[i]));
     return s;
 }
 

@@ -9,17 +9,36 @@
 
 namespace DisplayFormat {
 
-std::string fixedAbs(double v, int n)
+namespace {
+// Room for the widest fixed text: 309 integer digits of the largest double,
+// a carry, the point and 18 decimals.
+constexpr int kFixedRoom = 360;
+
+// fixedAbs into out (at least kFixedRoom chars); returns its length. Masks
+// format every amount of every report through here: no allocation.
+int fixedAbsInto(double v, int n, char *out)
 {
     if (n < 0)
         n = 0;
     if (n > 18)
         n = 18;
     v = std::fabs(v);
-    if (!std::isfinite(v))
-        return "0";
+    auto zero = [&] {
+        int len = 0;
+        out[len++] = '0';
+        if (n) {
+            out[len++] = '.';
+            for (int i = 0; i < n; ++i)
+                out[len++] = '0';
+        }
+        return len;
+    };
+    if (!std::isfinite(v)) {
+        out[0] = '0';
+        return 1;
+    }
     if (v == 0)
-        return n ? "0." + std::string(n, '0') : "0";
+        return zero();
     // 18 significant digits first, then the decimal rounding on that text, so
     // the result never depends on the C library's tie rule.
     char buf[64];
@@ -27,21 +46,25 @@ std::string fixedAbs(double v, int n)
     *res.ptr = 0;
     const char *e = std::strchr(buf, 'e');
     const int exp10 = std::atoi(e + 1);
-    std::string digits;
-    digits.reserve(40);
-    digits.push_back(buf[0]);
-    digits.append(buf + 2, size_t(e - (buf + 2)));
+    // More leading zeros than decimals kept (and one for the rounding digit): zero.
+    if (exp10 < -(n + 1))
+        return zero();
+    char digits[kFixedRoom];
+    int len = 0;
     int intDigits = exp10 + 1;
     if (intDigits <= 0) {
-        digits.insert(0, std::string(-intDigits + 1, '0'));
+        for (int i = 0; i < -intDigits + 1; ++i)
+            digits[len++] = '0';
         intDigits = 1;
     }
+    digits[len++] = buf[0];
+    for (const char *p = buf + 2; p < e; ++p)
+        digits[len++] = *p;
     const int needed = intDigits + n + 1;
-    if (int(digits.size()) < needed)
-        digits.append(needed - digits.size(), '0');
+    while (len < needed)
+        digits[len++] = '0';
     const int cut = intDigits + n;
     bool carry = digits[cut] >= '5';
-    digits.resize(cut);
     for (int i = cut - 1; carry && i >= 0; --i) {
         if (digits[i] == '9') {
             digits[i] = '0';
@@ -50,32 +73,51 @@ std::string fixedAbs(double v, int n)
             carry = false;
         }
     }
-    if (carry) {
-        digits.insert(0, "1");
-        ++intDigits;
-    }
-    size_t nz = 0;
-    while (nz + 1 < size_t(intDigits) && digits[nz] == '0')
-        ++nz;
-    std::string out = digits.substr(nz, intDigits - nz);
+    int o = 0;
+    if (carry)
+        out[o++] = '1';
+    int nz = 0;
+    if (!carry)
+        while (nz + 1 < intDigits && digits[nz] == '0')
+            ++nz;
+    for (int i = nz; i < intDigits; ++i)
+        out[o++] = digits[i];
     if (n > 0) {
-        out += '.';
-        out.append(digits, intDigits, n);
+        out[o++] = '.';
+        for (int i = 0; i < n; ++i)
+            out[o++] = digits[intDigits + i];
     }
-    return out;
+    return o;
 }
 
-static std::string decimalAbs(const Decimal &d, int n)
+// |d| with n decimals into out (at least 48 chars); returns its length.
+int decimalAbsInto(const Decimal &d, int n, char *out)
 {
-    Decimal r = d.rescaled(n);
-    int64_t u = r.units() < 0 ? -r.units() : r.units();
-    std::string s = std::to_string(u);
+    const Decimal r = d.rescaled(n);
+    const int64_t units = r.units();
+    const uint64_t u = units < 0 ? uint64_t(0) - uint64_t(units) : uint64_t(units);
+    char digits[24];
+    const int len = int(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
+    int o = 0;
+    // At least one integer digit: "0.05".
+    if (n > 0)
+        for (int i = len; i <= n; ++i)
+            out[o++] = '0';
+    std::memcpy(out + o, digits, size_t(len));
+    o += len;
     if (n > 0) {
-        if (int(s.size()) <= n)
-            s.insert(0, std::string(n - s.size() + 1, '0'));
-        s.insert(s.size() - n, ".");
+        std::memmove(out + o - n + 1, out + o - n, size_t(n));
+        out[o - n] = '.';
+        ++o;
     }
-    return s;
+    return o;
+}
+}
+
+std::string fixedAbs(double v, int n)
+{
+    char out[kFixedRoom];
+    return std::string(out, size_t(fixedAbsInto(v, n, out)));
 }
 
 NumberMask::Section NumberMask::parseSection(const QString &s)
@@ -133,36 +175,45 @@ NumberMask::NumberMask(const QString &mask)
 
 int NumberMask::maxDecimals() const { return m_sec[0].maxDec; }
 
-QString NumberMask::apply(const Section &sec, const QString &fixed) const
+QString NumberMask::apply(const Section &sec, const char *fixed, int len) const
 {
-    const qsizetype dot = fixed.indexOf(u'.');
-    QString intPart = dot < 0 ? fixed : fixed.left(dot);
-    QString decPart = dot < 0 ? QString() : fixed.mid(dot + 1);
-    while (decPart.size() > sec.minDec && decPart.endsWith(u'0'))
-        decPart.chop(1);
-    if (intPart == QLatin1String("0") && sec.minInt == 0)
-        intPart.clear();
-    while (intPart.size() < sec.minInt)
-        intPart.prepend(u'0');
-    QString out;
-    out.reserve(sec.prefix.size() + intPart.size() + intPart.size() / 3 + decPart.size() + sec.suffix.size() + 2);
-    out += sec.prefix;
-    if (sec.grouping) {
-        const qsizetype n = intPart.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                out += u'.';
-            out += intPart.at(i);
-        }
-    } else {
-        out += intPart;
+    const char *dot = static_cast<const char *>(std::memchr(fixed, '.', size_t(len)));
+    const char *intBegin = fixed;
+    int intLen = dot ? int(dot - fixed) : len;
+    const char *decBegin = dot ? dot + 1 : fixed + len;
+    int decLen = dot ? int(fixed + len - decBegin) : 0;
+    while (decLen > sec.minDec && decBegin[decLen - 1] == '0')
+        --decLen;
+    if (intLen == 1 && intBegin[0] == '0' && sec.minInt == 0)
+        intLen = 0;
+    const int pad = std::max(0, sec.minInt - intLen);
+    const int digits = intLen + pad;
+    QString out(sec.prefix.size() + digits + digits / 3 + decLen + sec.suffix.size() + 1, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (QChar c : sec.prefix)
+        *o++ = c;
+    for (int i = 0; i < digits; ++i) {
+        if (sec.grouping && i > 0 && (digits - i) % 3 == 0)
+            *o++ = u'.';
+        *o++ = QLatin1Char(i < pad ? '0' : intBegin[i - pad]);
     }
-    if (!decPart.isEmpty()) {
-        out += u',';
-        out += decPart;
+    if (decLen > 0) {
+        *o++ = u',';
+        for (int i = 0; i < decLen; ++i)
+            *o++ = QLatin1Char(decBegin[i]);
     }
-    out += sec.suffix;
+    for (QChar c : sec.suffix)
+        *o++ = c;
+    out.truncate(o - out.constData());
     return out;
+}
+
+static bool allZero(const char *s, int len)
+{
+    for (int i = 0; i < len; ++i)
+        if (s[i] != '0' && s[i] != '.')
+            return false;
+    return true;
 }
 
 QString NumberMask::format(double v) const
@@ -172,17 +223,17 @@ QString NumberMask::format(double v) const
     const bool neg = v < 0;
     const Section &first = m_sec[0];
     const Section &negSec = (m_count >= 2 && m_sec[1].valid) ? m_sec[1] : first;
-    const std::string digits = fixedAbs(v, (neg ? negSec : first).maxDec);
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    if (zero) {
+    char digits[kFixedRoom];
+    const int len = fixedAbsInto(v, (neg ? negSec : first).maxDec, digits);
+    if (allZero(digits, len)) {
         const Section &z = (m_count >= 3 && m_sec[2].valid) ? m_sec[2] : first;
-        return apply(z, QString::fromLatin1(fixedAbs(0, z.maxDec).c_str()));
+        return apply(z, digits, fixedAbsInto(0, z.maxDec, digits));
     }
     if (!neg)
-        return apply(first, QString::fromLatin1(digits.c_str()));
+        return apply(first, digits, len);
     if (m_count >= 2 && m_sec[1].valid)
-        return apply(negSec, QString::fromLatin1(digits.c_str()));
-    return u'-' + apply(first, QString::fromLatin1(digits.c_str()));
+        return apply(negSec, digits, len);
+    return u'-' + apply(first, digits, len);
 }
 
 QString NumberMask::format(const Decimal &v) const
@@ -192,17 +243,17 @@ QString NumberMask::format(const Decimal &v) const
     const bool neg = v.units() < 0;
     const Section &first = m_sec[0];
     const Section &negSec = (m_count >= 2 && m_sec[1].valid) ? m_sec[1] : first;
-    const std::string digits = decimalAbs(v, (neg ? negSec : first).maxDec);
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    if (zero) {
+    char digits[kFixedRoom];
+    const int len = decimalAbsInto(v, (neg ? negSec : first).maxDec, digits);
+    if (allZero(digits, len)) {
         const Section &z = (m_count >= 3 && m_sec[2].valid) ? m_sec[2] : first;
-        return apply(z, QString::fromLatin1(fixedAbs(0, z.maxDec).c_str()));
+        return apply(z, digits, fixedAbsInto(0, z.maxDec, digits));
     }
     if (!neg)
-        return apply(first, QString::fromLatin1(digits.c_str()));
+        return apply(first, digits, len);
     if (m_count >= 2 && m_sec[1].valid)
-        return apply(negSec, QString::fromLatin1(digits.c_str()));
-    return u'-' + apply(first, QString::fromLatin1(digits.c_str()));
+        return apply(negSec, digits, len);
+    return u'-' + apply(first, digits, len);
 }
 
 // Masks are few and reused for every row: compile each once.

@@ -44,7 +44,7 @@ private:
         bool valid = false;
     };
     static Section parseSection(const QString &s);
-    QString apply(const Section &sec, const QString &digits /* "1234.5678", no sign */) const;
+    QString apply(const Section &sec, const char *digits /* "1234.5678", no sign */, int len) const;
     Section m_sec[3];
     int m_count = 0;
 };

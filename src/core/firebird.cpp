@@ -4,6 +4,8 @@
 #include <QLibrary>
 #include <QMutex>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <ibase.h>
 
 namespace {
@@ -161,7 +163,7 @@ struct Database::Impl {
     QByteArray encode(const QString &s) const { return isUtf8(params.charset) ? s.toUtf8() : cp1252::encode(s); }
     QString decode(const char *p, int len) const
     {
-        return isUtf8(params.charset) ? QString::fromUtf8(p, len) : cp1252::decode(QByteArray(p, len));
+        return isUtf8(params.charset) ? QString::fromUtf8(p, len) : cp1252::decode(p, len);
     }
 
     QByteArray dpb() const
@@ -570,7 +572,30 @@ void Database::close()
 bool Database::isOpen() const { return d->db != 0; }
 const ConnectionParams &Database::params() const { return d->params; }
 
+namespace {
+// The text of a column as it came in the previous row. Sorted and grouped
+// results repeat their codes and names row after row: the repeated value
+// shares the previous row's string instead of decoding a new one.
+struct LastText {
+    std::string raw;
+    QVariant value;
+    bool set = false;
+};
+}
+
 Dataset Database::query(const QString &sql, const QVariantList &params, const QString &name) const
+{
+    return run(sql, params, name, nullptr);
+}
+
+qint64 Database::scan(const QString &sql) const
+{
+    qint64 rows = 0;
+    run(sql, {}, QString(), &rows);
+    return rows;
+}
+
+Dataset Database::run(const QString &sql, const QVariantList &params, const QString &name, qint64 *countOnly) const
 {
     if (d->lost)
         d->attachAgain();
@@ -630,16 +655,42 @@ Dataset Database::query(const QString &sql, const QVariantList &params, const QS
         if (api.isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, params.isEmpty() ? nullptr : in.da()))
             raise(api, st);
         if (o->sqld > 0) {
+            std::vector<LastText> last(static_cast<size_t>(o->sqld));
             for (;;) {
                 const ISC_STATUS r = api.isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, o);
                 if (r == 100)
                     break;
                 if (r != 0)
                     raise(api, st);
+                if (countOnly) {
+                    ++*countOnly;
+                    continue;
+                }
                 Dataset::Row row;
                 row.reserve(o->sqld);
-                for (int i = 0; i < o->sqld; ++i)
-                    row.append(d->readValue(&tr, o->sqlvar[i]));
+                for (int i = 0; i < o->sqld; ++i) {
+                    const XSQLVAR &v = o->sqlvar[i];
+                    const int t = v.sqltype & ~1;
+                    if ((t == SQL_TEXT || t == SQL_VARYING) && !((v.sqltype & 1) && *v.sqlind < 0)) {
+                        const char *p = v.sqldata;
+                        int len = v.sqllen;
+                        if (t == SQL_VARYING) {
+                            short n;
+                            std::memcpy(&n, p, 2);
+                            p += 2;
+                            len = n;
+                        }
+                        LastText &l = last[static_cast<size_t>(i)];
+                        if (!l.set || l.raw.size() != size_t(len) || std::memcmp(l.raw.data(), p, size_t(len)) != 0) {
+                            l.raw.assign(p, size_t(len));
+                            l.value = d->decode(p, len);
+                            l.set = true;
+                        }
+                        row.append(l.value);
+                        continue;
+                    }
+                    row.append(d->readValue(&tr, v));
+                }
                 ds.appendRow(std::move(row));
             }
         }

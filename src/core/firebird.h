@@ -42,6 +42,9 @@ public:
 
     // Runs a statement in its own read-only, read-committed transaction.
     Dataset query(const QString &sql, const QVariantList &params = {}, const QString &name = QString()) const;
+    // Runs a statement and fetches every row, keeping none: what the
+    // database alone costs, for benchmarks. Returns the number of rows.
+    qint64 scan(const QString &sql) const;
 
     // Writing is for schema creation and the demo generator only; the
     // program itself never writes the accounting database.
@@ -54,6 +57,7 @@ public:
     struct Impl;
 
 private:
+    Dataset run(const QString &sql, const QVariantList &params, const QString &name, qint64 *countOnly) const;
     std::unique_ptr<Impl> d;
 };
 

@@ -38,24 +38,37 @@ ConnectionParams connectionParams(const QString &database, const QString &client
     return p;
 }
 
-bool Existe_Base(const QString &fileName, const QString &code)
+namespace {
+// Opens db on the file as Existe_Base probes it: the library the
+// configuration names, the folder of the code with "D" read as "B".
+// False when it does not open; *library tells the library used.
+bool openProbe(const QString &fileName, const QString &code, Database &db, QString *library = nullptr)
 {
-    QString library = readConfig().value(ConfigKeys::Section, QStringLiteral("DLL"));
-    if (library.isEmpty())
-        library = QStringLiteral("fbclient.dll");
+    QString lib = readConfig().value(ConfigKeys::Section, QStringLiteral("DLL"));
+    if (lib.isEmpty())
+        lib = QStringLiteral("fbclient.dll");
+    if (library)
+        *library = lib;
     QString c = code;
     const qsizetype d = c.indexOf(u'D');
     if (d >= 0)
         c[d] = u'B';
     const QString path = Retorna_Diretorio(c) + fileName;
-    Database probe;
     try {
-        probe.open(connectionParams(path, library));
-        probe.close();
+        db.open(connectionParams(path, lib));
         return true;
     } catch (const AppError &) {
         return false;
     }
+}
+}
+
+bool Existe_Base(const QString &fileName, const QString &code)
+{
+    Database probe;
+    const bool ok = openProbe(fileName, code, probe);
+    probe.close();
+    return ok;
 }
 
 void connect(Database &conexao)
@@ -64,9 +77,17 @@ void connect(Database &conexao)
         throw StartupError{MsgDriverMissing};
     g_anoBase = readProgramFolderConfig().value(ConfigKeys::Section, QStringLiteral("ano"));
     const QString file = QStringLiteral("VAXO") + g_anoBase + QStringLiteral(".FDB");
-    if (!Existe_Base(file, QStringLiteral("D")))
+    QString library;
+    if (!openProbe(file, QStringLiteral("D"), conexao, &library))
         throw StartupError{MsgDatabaseMissing};
-    conexao.open(connectionParams(Retorna_Diretorio(QStringLiteral("B")) + file));
+    // The probe's attachment stays as the connection when it is the same
+    // file through the same library: the embedded engine closes a database
+    // at its last detach, so probing and attaching again read its header and
+    // metadata twice (half the fixed cost of a command).
+    const ConnectionParams wanted = connectionParams(Retorna_Diretorio(QStringLiteral("B")) + file);
+    if (conexao.params().database != wanted.database ||
+        FbClient::platformLibraryName(library) != FbClient::platformLibraryName(wanted.clientLibrary))
+        conexao.open(wanted);
 }
 
 QString monthBoxText(int month)

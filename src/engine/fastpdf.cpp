@@ -10,10 +10,12 @@
 #include <QHash>
 #include <QRawFont>
 #include <QtEndian>
+#include <zlib.h>
+#include <map>
+#include <string>
 #include <charconv>
 #include <cmath>
 #include <algorithm>
-#include <map>
 
 namespace rpt::fastpdf {
 
@@ -30,7 +32,16 @@ struct Face {
     quint32 glyph[256] = {};
     double adv[256] = {};
     bool cached[256] = {};
-    std::map<quint32, QChar> used; // glyph -> character, for ToUnicode and widths
+    // glyph -> character, for ToUnicode and widths: a slot per glyph of the
+    // face, as the lookup runs for every character written (0 = unused).
+    std::vector<char16_t> used;
+    void markUsed(quint32 g, QChar c)
+    {
+        if (g >= used.size())
+            used.resize(std::max<size_t>(g + 1, 1024), 0);
+        if (!used[g])
+            used[g] = c.unicode() ? c.unicode() : u' ';
+    }
     int obj = 0;                   // object number of its Type0 font
     int index = 0;                 // its resource name is /F<index>
     Face *fallback = nullptr;      // for characters this face lacks
@@ -55,19 +66,38 @@ struct Face {
     }
 };
 
+// A coordinate with at most two decimals, trailing zeros dropped ("12.5",
+// "3"). Written for every item of every page: integer arithmetic only.
 void num(QByteArray &out, double v)
 {
+    const double scaled = v * 100.0;
+    if (!(std::abs(scaled) < 9e15)) { // not a page coordinate: the library's way
+        char buf[400];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+        out.append(buf, r.ptr - buf);
+        return;
+    }
+    long long c = std::llround(scaled);
     char buf[32];
-    if (std::abs(v) < 0.0005)
-        v = 0;
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    char *end = r.ptr;
-    // Trim trailing zeros: "12.50" -> "12.5", "3.00" -> "3".
-    while (end > buf && end[-1] == '0')
-        --end;
-    if (end > buf && end[-1] == '.')
-        --end;
-    out.append(buf, end - buf);
+    char *end = buf + sizeof buf, *p = end;
+    const bool neg = c < 0;
+    if (neg)
+        c = -c;
+    const int frac = int(c % 100);
+    c /= 100;
+    if (frac) {
+        if (frac % 10)
+            *--p = char('0' + frac % 10);
+        *--p = char('0' + frac / 10);
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + c % 10);
+        c /= 10;
+    } while (c);
+    if (neg)
+        *--p = '-';
+    out.append(p, end - p);
 }
 
 void hex4(QByteArray &out, quint32 v)
@@ -77,10 +107,73 @@ void hex4(QByteArray &out, quint32 v)
     out.append(b, 4);
 }
 
-QByteArray deflate(const QByteArray &data)
+// Page contents are compressed at zlib's fastest level: short repetitive
+// operator text, where the stronger levels gain a few per cent of size for
+// twice the time. Fonts, maps and pictures, written once a file, at level 3.
+constexpr int kPageLevel = 1;
+constexpr int kLevel = 3;
+
+// One zlib stream reused for every object of a file.
+class Deflater {
+public:
+    explicit Deflater(int level) : m_level(level)
+    {
+        m_ok = deflateInit(&m_z, level) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_z);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // The zlib stream of data; valid until the next call.
+    const QByteArray &operator()(const QByteArray &data)
+    {
+        if (!m_ok) {
+            m_out = qCompress(data, m_level).mid(4); // qCompress prefixes the length
+            return m_out;
+        }
+        deflateReset(&m_z);
+        m_out.resize(qsizetype(deflateBound(&m_z, uLong(data.size()))));
+        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        m_z.avail_in = uInt(data.size());
+        m_z.next_out = reinterpret_cast<Bytef *>(m_out.data());
+        m_z.avail_out = uInt(m_out.size());
+        deflate(&m_z, Z_FINISH);
+        m_out.resize(qsizetype(m_z.total_out));
+        return m_out;
+    }
+
+private:
+    int m_level;
+    z_stream m_z{};
+    bool m_ok = false;
+    QByteArray m_out;
+};
+
+// Glyph numbers as a literal string of big-endian pairs: half the bytes of
+// hex to write and to compress. Backslash, parentheses and line ends are
+// escaped (a reader would turn a bare carriage return into a line feed).
+inline void glyphPair(std::string &out, quint32 g)
 {
-    QByteArray z = qCompress(data, 3);
-    return z.mid(4); // qCompress prefixes the length; the rest is a zlib stream
+    for (const char c : {char((g >> 8) & 0xff), char(g & 0xff)}) {
+        switch (c) {
+        case '(': case ')': case '\\':
+            out.push_back('\\');
+            out.push_back(c);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
 }
 
 quint16 be16(const QByteArray &d, qsizetype at) { return at + 2 <= d.size() ? qFromBigEndian<quint16>(d.constData() + at) : 0; }
@@ -89,7 +182,7 @@ quint32 be32(const QByteArray &d, qsizetype at) { return at + 4 <= d.size() ? qF
 // The face put back together as a TrueType file for FontFile2, keeping only
 // the outlines of the glyphs used (and the parts of composite ones). Glyph
 // numbers stay as they are, so the CIDs need no remapping.
-QByteArray subsetSfnt(const QRawFont &rf, const std::map<quint32, QChar> &used)
+QByteArray subsetSfnt(const QRawFont &rf, const std::vector<char16_t> &used)
 {
     QByteArray head = rf.fontTable("head");
     const QByteArray maxp = rf.fontTable("maxp");
@@ -100,9 +193,9 @@ QByteArray subsetSfnt(const QRawFont &rf, const std::map<quint32, QChar> &used)
     auto offset = [&](int g) -> quint32 { return longLoca ? be32(loca, 4 * g) : 2u * be16(loca, 2 * g); };
     std::vector<char> keep(size_t(std::max(numGlyphs, 1)), 0);
     std::vector<int> todo{0};
-    for (const auto &kv : used)
-        if (int(kv.first) < numGlyphs)
-            todo.push_back(int(kv.first));
+    for (size_t g = 0; g < used.size(); ++g)
+        if (used[g] && int(g) < numGlyphs)
+            todo.push_back(int(g));
     while (!todo.empty()) {
         const int g = todo.back();
         todo.pop_back();
@@ -217,11 +310,22 @@ public:
     void stream(int obj, const QByteArray &dict, const QByteArray &data)
     {
         begin(obj);
-        out += "<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n";
+        out += "<< ";
+        out += dict;
+        out += " /Length ";
+        out += QByteArray::number(data.size());
+        out += " >>\nstream\n";
         out += data;
         out += "\nendstream\n";
         end();
     }
+    // The data compressed, with /Filter /FlateDecode added to dict.
+    void flate(int obj, const QByteArray &dict, const QByteArray &data, bool page = false)
+    {
+        stream(obj, dict.isEmpty() ? QByteArray("/Filter /FlateDecode") : dict + " /Filter /FlateDecode",
+               (page ? pageDeflater : deflater)(data));
+    }
+    Deflater pageDeflater{kPageLevel}, deflater{kLevel};
 };
 
 QByteArray pdfString(const QString &s)
@@ -327,18 +431,29 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         return index;
     };
 
+    std::map<std::pair<size_t, int>, int> pictureOf; // (document, image) -> picture + 1
     std::vector<int> kids;
     std::vector<int> firstPage(docs.size(), 0); // index into kids
     QByteArray content;
+    std::string glyphBytes;
+    // A run of glyphs of one face: bytes [from, to) of glyphBytes.
+    struct Seg {
+        Face *face;
+        qsizetype from, to;
+        bool gapBefore; // a justified line widens the space before it
+    };
+    std::vector<Seg> segs;
     for (size_t d = 0; d < docs.size(); ++d) {
         const Document &doc = *docs[d];
         const double H = doc.pageSize.height() * kPt;
         firstPage[d] = int(kids.size());
         for (int p = 0; p < doc.pageCount(); ++p) {
-            content.clear();
+            content.resize(0); // keeps its room for the next page
             std::vector<char> usedFonts(faces.size(), 0);
             std::vector<int> usedPictures;
             QRgb fillColor = 0xff000000, strokeColor = 0xff000000;
+            const Face *textFace = nullptr;
+            double textSize = -1;
             double lineWidth = -1;
             for (const Item &it : doc.pages[size_t(p)].items) {
                 if (it.kind == Item::Text) {
@@ -347,13 +462,9 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                         continue;
                     Face *face = fontFace[d][it.font];
                     const double size = doc.fonts[it.font].size > 0 ? doc.fonts[it.font].size : 8;
-                    // Runs of glyphs of one face each.
-                    struct Seg {
-                        Face *face;
-                        QByteArray glyphs;
-                        bool gapBefore = false; // a justified line widens the space before it
-                    };
-                    std::vector<Seg> segs;
+                    // Runs of glyphs of one face each, their bytes one after the other in glyphBytes.
+                    segs.clear();
+                    glyphBytes.clear();
                     double width = 0;
                     // Justified: the spaces between words take up the line's spare room.
                     qsizetype firstWord = 0, lastWord = s.size() - 1;
@@ -373,19 +484,24 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                                 return QByteArray(); // no face has it: Qt's writer looks further
                             from = face;
                         }
-                        if (segs.empty() || segs.back().face != from || pendingGap)
-                            segs.push_back({from, QByteArray(), pendingGap});
+                        if (segs.empty() || segs.back().face != from || pendingGap) {
+                            if (!segs.empty())
+                                segs.back().to = qsizetype(glyphBytes.size());
+                            segs.push_back({from, qsizetype(glyphBytes.size()), 0, pendingGap});
+                        }
                         pendingGap = false;
-                        hex4(segs.back().glyphs, g);
+                        glyphPair(glyphBytes, g);
                         if (it.align == Align::Justify && c == u' ' && ci > firstWord && ci < lastWord &&
                             !s.at(ci + 1).isSpace()) {
                             pendingGap = true;
                             ++gaps;
                         }
                         width += a;
-                        if (g && !from->used.count(g))
-                            from->used.emplace(g, c);
+                        if (g)
+                            from->markUsed(g, c);
                     }
+                    if (!segs.empty())
+                        segs.back().to = qsizetype(glyphBytes.size());
                     width = width * size / 1000.0;
                     double x = it.x * kPt;
                     const double bw = it.w * kPt;
@@ -413,20 +529,27 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     content += " Td";
                     for (const Seg &seg : segs) {
                         usedFonts[size_t(seg.face->index)] = 1;
-                        content += " /F";
-                        content += QByteArray::number(seg.face->index);
-                        content += ' ';
-                        num(content, size);
+                        // The font stays set from one text object to the next.
+                        if (seg.face != textFace || size != textSize) {
+                            textFace = seg.face;
+                            textSize = size;
+                            content += " /F";
+                            content += QByteArray::number(seg.face->index);
+                            content += ' ';
+                            num(content, size);
+                            content += " Tf";
+                        }
+                        const QByteArrayView glyphs(glyphBytes.data() + seg.from, seg.to - seg.from);
                         if (seg.gapBefore && spread > 0) {
-                            content += " Tf [";
+                            content += " [";
                             num(content, -spread);
-                            content += " <";
-                            content += seg.glyphs;
-                            content += ">] TJ";
+                            content += " (";
+                            content += glyphs;
+                            content += ")] TJ";
                         } else {
-                            content += " Tf <";
-                            content += seg.glyphs;
-                            content += "> Tj";
+                            content += " (";
+                            content += glyphs;
+                            content += ") Tj";
                         }
                     }
                     content += " ET\n";
@@ -482,7 +605,11 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                     QSizeF size(it.w, it.h);
                     if (it.flags & 1) // keep the picture's proportions, from the top-left corner
                         size = img.size().toSizeF().scaled(size, Qt::KeepAspectRatio);
-                    const int pic = pictureFor(img);
+                    // The same picture of a document is hashed once, not on every page.
+                    auto &known = pictureOf[std::make_pair(d, idx)];
+                    if (!known)
+                        known = pictureFor(img) + 1;
+                    const int pic = known - 1;
                     if (std::find(usedPictures.begin(), usedPictures.end(), pic) == usedPictures.end())
                         usedPictures.push_back(pic);
                     content += "q ";
@@ -517,7 +644,7 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
             }
             w.out += " >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
             w.end();
-            w.stream(contentObj, "/Filter /FlateDecode", deflate(content));
+            w.flate(contentObj, QByteArray(), content, true);
         }
     }
 
@@ -532,7 +659,9 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         w.out += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.name +
                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
                  QByteArray::number(desc) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [";
-        for (const auto &[g, c] : f.used) {
+        for (quint32 g = 0; g < f.used.size(); ++g) {
+            if (!f.used[g])
+                continue;
             w.out += QByteArray::number(g) + " [";
             num(w.out, f.raw.advancesForGlyphIndexes(QList<quint32>{g}).value(0).x());
             w.out += "] ";
@@ -551,26 +680,30 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         w.out += QByteArray(" /StemV ") + (f.bold ? "120" : "80") + " /FontFile2 " + QByteArray::number(file) + " 0 R >>\n";
         w.end();
         const QByteArray font = subsetSfnt(f.raw, f.used);
-        w.stream(file, "/Length1 " + QByteArray::number(font.size()) + " /Filter /FlateDecode", deflate(font));
+        w.flate(file, "/Length1 " + QByteArray::number(font.size()), font);
         QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                           "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
                           "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
-        auto it = f.used.begin();
-        while (it != f.used.end()) {
+        quint32 g = 0;
+        while (g < f.used.size()) {
             int n = 0;
             QByteArray block;
-            for (; it != f.used.end() && n < 100; ++it, ++n) {
+            for (; g < f.used.size() && n < 100; ++g) {
+                if (!f.used[g])
+                    continue;
                 block += '<';
-                hex4(block, it->first);
+                hex4(block, g);
                 block += "> <";
-                hex4(block, it->second.unicode());
+                hex4(block, f.used[g]);
                 block += ">\n";
+                ++n;
             }
-            cmap += QByteArray::number(n) + " beginbfchar\n" + block + "endbfchar\n";
+            if (n)
+                cmap += QByteArray::number(n) + " beginbfchar\n" + block + "endbfchar\n";
         }
         cmap += "endcmap CMapName currentdict /CMap defineresource pop end end";
-        w.stream(tounicode, "/Filter /FlateDecode", deflate(cmap));
+        w.flate(tounicode, QByteArray(), cmap);
     }
 
     for (const Picture &pic : pictures) {
@@ -592,14 +725,14 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
             }
         }
         const QByteArray dims = "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height " +
-                                QByteArray::number(rgb.height()) + " /BitsPerComponent 8 /Filter /FlateDecode";
+                                QByteArray::number(rgb.height()) + " /BitsPerComponent 8";
         int maskObj = 0;
         if (alpha) {
             maskObj = w.reserve();
-            w.stream(maskObj, dims + " /ColorSpace /DeviceGray", deflate(mask));
+            w.flate(maskObj, dims + " /ColorSpace /DeviceGray", mask);
         }
-        w.stream(pic.obj, dims + " /ColorSpace /DeviceRGB" + (alpha ? " /SMask " + QByteArray::number(maskObj) + " 0 R" : QByteArray()),
-                 deflate(samples));
+        w.flate(pic.obj, dims + " /ColorSpace /DeviceRGB" + (alpha ? " /SMask " + QByteArray::number(maskObj) + " 0 R" : QByteArray()),
+                samples);
     }
 
     // One level of bookmarks, each opening its page at the top.

@@ -221,6 +221,7 @@ private:
     double m_bottom = 0;
     QHash<const Element *, ElCache> m_cache;
     QHash<const Dataset *, int> m_cursor; // rows of the pipelines being traversed
+    QHash<QByteArray, int> m_imageIndex;  // picture bytes -> Document::images
 
     const Paper &paper() const { return m_root.paper; }
     int pageNo() const { return int(m_doc.pages.size()); }
@@ -433,7 +434,10 @@ private:
         if (m_pageOpen)
             return;
         m_pageOpen = true;
+        // Pages of a listing hold about as many items as the one before.
+        const size_t previous = m_doc.pages.empty() ? 0 : m_doc.pages.back().items.size();
         m_doc.pages.emplace_back();
+        m_doc.pages.back().items.reserve(previous);
         m_y = paper().marginTop;
         m_bottom = paper().pageHeight() - paper().marginBottom - footerHeight();
         m_bodyOnPage = false;
@@ -485,6 +489,7 @@ private:
     void putAll(BandOut &b, double top)
     {
         auto &items = m_doc.pages.back().items;
+        const size_t firstNew = items.size();
         for (size_t i : b.growWithBand) {
             Item &it = b.fixed[i];
             it.h = float(std::max(0.0, b.height - it.y));
@@ -503,16 +508,17 @@ private:
                 cy += c.h;
             }
         }
-        mergeRichSlices(items);
+        mergeRichSlices(items, firstNew);
     }
 
-    // Consecutive slices of one rich text on a page draw as one clip.
-    static void mergeRichSlices(std::vector<Item> &items)
+    // Consecutive slices of one rich text on a page draw as one clip. The
+    // items before `from` were merged when they were placed.
+    static void mergeRichSlices(std::vector<Item> &items, size_t from)
     {
         if (items.size() < 2)
             return;
-        size_t w = 1;
-        for (size_t i = 1; i < items.size(); ++i) {
+        size_t w = std::max<size_t>(from, 1);
+        for (size_t i = w; i < items.size(); ++i) {
             Item &prev = items[w - 1];
             Item &cur = items[i];
             if (cur.kind == Item::Rich && prev.kind == Item::Rich && prev.value == cur.value &&
@@ -973,6 +979,10 @@ private:
             anchor.flow.tailGap = std::max(0.0, b.height - bottom);
         }
         double height = b.height;
+        size_t fixedCount = 0;
+        for (const ElOut &eo : els)
+            fixedCount += eo.items.size();
+        out.fixed.reserve(fixedCount);
         for (ElOut &eo : els) {
             for (size_t g : eo.grow)
                 out.growWithBand.push_back(out.fixed.size() + g);
@@ -1137,9 +1147,16 @@ private:
             }
             if (data.isEmpty())
                 break;
-            QImage img;
-            if (!img.loadFromData(data))
-                break;
+            // A header logo comes back on every page: decoded once.
+            int index = m_imageIndex.value(data, -1);
+            if (index < 0) {
+                QImage img;
+                if (!img.loadFromData(data))
+                    break;
+                index = int(m_doc.images.size());
+                m_doc.images.append(img);
+                m_imageIndex.insert(data, index);
+            }
             Item it;
             it.kind = Item::Image;
             it.x = float(x);
@@ -1147,10 +1164,7 @@ private:
             it.w = float(e.rect.width());
             it.h = float(e.rect.height());
             it.flags = e.keepAspect ? 1 : 0;
-            const qint64 key = img.cacheKey();
-            (void)key;
-            it.value = int(m_doc.images.size());
-            m_doc.images.append(img);
+            it.value = index;
             eo.items.push_back(std::move(it));
             break;
         }
