@@ -95,7 +95,7 @@ TEST(EnginePdf, CharactersTheLayoutFaceLacksComeFromAnotherFaceKeepingTheOutline
 
 // Rich text goes through Qt's writer, which gets its outline added after;
 // a PDF/A file goes without one and says so.
-TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
+TEST(EnginePdf, RichTextAndPdfAKeepTheirOutline)
 {
     if (!haveTools())
         GTEST_SKIP() << "poppler-utils missing";
@@ -113,7 +113,7 @@ TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
         QList<QPair<int, QString>> outline;
     } cases[] = {
         {"rich text", {&plain, &rich}, false, 3, {{1, "Alfa"}, {3, "Verificação"}}},
-        {"PDF/A", {&plain}, true, 2, {}},
+        {"PDF/A", {&plain}, true, 2, {{1, "Alfa"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,8 +44,8 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options = PdfOptions());
 // The same with a one-level outline (the file opens with it shown).
 // Bookmarks pointing outside the documents are left out. Documents with
-// rich text go through Qt's writer, and the outline is added to its file;
-// PDF/A files are written without one and *outlined says so.
+// rich text and PDF/A files go through Qt's writer, and the outline is
+// added to its file; *outlined says whether the file has one.
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &options, const QList<Bookmark> &bookmarks,
                     bool *outlined = nullptr);
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options,

@@ -280,7 +280,7 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
                 parts << qMakePair(path, files[i].pages);
             }
             combinedPath = parts.front().first;
-            outline = !options.pdfA;
+            outline = true;
         } else {
             stage(staged, combinedPath, rpt::pdfBytes(all, options, marks, &outline));
         }
