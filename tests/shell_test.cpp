@@ -445,6 +445,8 @@ TEST(MainWindow, PrintingAllStopsAfterTheCurrentReportWhenCancelled)
     w.show();
     w.cboMes()->setCurrentIndex(2);
     w.cboMesChange();
+    // The built-in windows are registered first, so these replace them.
+    WindowRegistry::has("TFrmAnexo_I");
     for (const CatalogueEntry &e : Catalogue::entries(Catalogue::List::Mensais))
         if (!e.windowClass.isEmpty())
             WindowRegistry::add(e.windowClass, [](ReportContext &, QWidget *p) { return new CancellingWindow(p); });
