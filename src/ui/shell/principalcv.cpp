@@ -513,6 +513,8 @@ void TFrmPrincipalCV::imprimirTodos(Catalogue::List l, int count, void (TFrmPrin
     auto dlg = progressDialog(nullptr, QStringLiteral("Imprimir Todos"), count);
     dlg->setWindowFlag(Qt::WindowStaysOnTopHint);
     dlg->show();
+    // In a corner of this window, not over the middle of the report windows.
+    dlg->move(frameGeometry().left() + 16, std::max(frameGeometry().top(), frameGeometry().bottom() - dlg->frameGeometry().height() - 16));
     m_imprimindoTodos = true;
     auto done = qScopeGuard([this] { m_imprimindoTodos = false; });
     for (int i = 0; i < count; ++i) {
