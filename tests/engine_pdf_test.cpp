@@ -129,6 +129,26 @@ TEST(EnginePdf, RichTextAndPdfAKeepTheirOutline)
     }
 }
 
+// Qt's writer (PDF/A here) asks between pages whether to go on; told to
+// stop, it gives nothing back.
+TEST(EnginePdf, QtWriterAsksToStopBetweenPages)
+{
+    const Document d = tools::textDocument("Alfa", 5, {210, 297});
+    PdfOptions o;
+    o.pdfA = true;
+    int asked = 0;
+    o.stop = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_FALSE(pdfBytes(d, o).isEmpty());
+    EXPECT_EQ(asked, 4); // between the five pages
+    asked = 0;
+    o.stop = [&] { return ++asked == 2; };
+    EXPECT_TRUE(pdfBytes(d, o).isEmpty());
+    EXPECT_EQ(asked, 2);
+}
+
 TEST(EnginePdf, PicturesAreWrittenDirectlyOnceAndWhereTheyBelong)
 {
     if (!haveTools() || !tools::have("pdftoppm") || !tools::have("pdfimages"))

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,6 +80,34 @@ TEST(PackageStop, AskedBetweenReportsAndPiecesAndAStoppedBuildWritesNothing)
                 EXPECT_EQ(r.parts[i].pages, 0) << i;
         }
     }
+}
+
+// As PDF/A the files go through Qt's writer, which asks between pages too:
+// the first report asked a second time is stopped within its pages.
+TEST(PackageStop, PdfAIsAskedBetweenPagesAndStopsWithinAReport)
+{
+    ReportContext ctx = annexctx::onFixture(3);
+    QTemporaryDir dir;
+    put(dir.filePath("ANEXO_III.pdf"), kOld);
+    reports::package::Options options;
+    options.pdfA = true;
+    int lastStarted = -1, startedAtStop = -1;
+    QMap<int, int> asks; // per report under way; the first is as it starts
+    options.stop = [&] {
+        if (++asks[lastStarted] < 2)
+            return false;
+        startedAtStop = lastStarted;
+        return true;
+    };
+    const reports::package::Result r =
+        reports::package::build(ctx, dir.path(), QString(), options, [&](int done, int) { lastStarted = done; });
+    EXPECT_TRUE(r.cancelled);
+    ASSERT_GE(startedAtStop, 0);
+    EXPECT_GE(r.parts[startedAtStop].pages, 2) << "asked twice within a report of one page";
+    for (int i = startedAtStop + 1; i < r.parts.size(); ++i)
+        EXPECT_EQ(r.parts[i].pages, 0) << i;
+    EXPECT_EQ(listing(dir.path()), QStringList{"ANEXO_III.pdf"});
+    EXPECT_EQ(read(dir.filePath("ANEXO_III.pdf")), kOld);
 }
 
 TEST(PackageStop, SigintMidPackageLeavesTheFolderAsItWas)

@@ -575,6 +575,10 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         bool first = true;
         for (const Document *doc : docs) {
             for (int i = 0; i < doc->pageCount(); ++i) {
+                if (!first && opt.stop && opt.stop()) {
+                    p.end();
+                    return {};
+                }
                 if (!first) {
                     w.setPageLayout(pageLayout(*doc));
                     w.newPage();

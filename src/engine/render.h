@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -23,6 +24,9 @@ struct PdfOptions {
     QString creator = QStringLiteral("TCE-CV");
     QString title;                               // empty: the first document's infoTitle, else its title
     QString author;                              // empty: the first document's infoAuthor
+    // Asked between pages by Qt's writer (PDF/A, rich text); true gives up
+    // and pdfBytes returns nothing. The direct writer is quick and does not ask.
+    std::function<bool()> stop;
 };
 
 // A bookmark of a combined file: its title and the page it opens, as a

@@ -218,7 +218,11 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
             }
             rpt::PdfOptions partOptions;
             partOptions.pdfA = set.options.pdfA;
-            stage(staged, dir.filePath(part.fileName), docs.size() == 1 ? rpt::pdfBytes(docs.front(), partOptions) : rpt::pdfBytes(ptrs, partOptions));
+            partOptions.stop = stopped;
+            const QByteArray bytes = docs.size() == 1 ? rpt::pdfBytes(docs.front(), partOptions) : rpt::pdfBytes(ptrs, partOptions);
+            if (stopRequested) // while its pages were written
+                return giveUp();
+            stage(staged, dir.filePath(part.fileName), bytes);
             built[size_t(i)] = std::move(docs);
         } catch (const std::exception &e) {
             part.error = worded(e);
@@ -254,6 +258,7 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
         QString combinedPath = dir.filePath(set.combinedName);
         rpt::PdfOptions options = combinedOptions(set.title, ctx.headerEntityName().trimmed());
         options.pdfA = set.options.pdfA;
+        options.stop = stopped;
         std::vector<rpt::SplitFile> files;
         if (set.options.maxMb > 0) {
             // The units the file may be cut between: the check's page, then each report.
@@ -268,7 +273,7 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
                     units.push_back(std::move(u));
             }
             files = rpt::splitBySize(units, qint64(set.options.maxMb * 1e6), options, stopped);
-            if (stopped())
+            if (stopRequested)
                 return giveUp();
         }
         QList<QPair<QString, int>> parts;
@@ -282,7 +287,10 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
             combinedPath = parts.front().first;
             outline = true;
         } else {
-            stage(staged, combinedPath, rpt::pdfBytes(all, options, marks, &outline));
+            const QByteArray bytes = rpt::pdfBytes(all, options, marks, &outline);
+            if (stopRequested)
+                return giveUp();
+            stage(staged, combinedPath, bytes);
         }
         if (stopped())
             return giveUp();

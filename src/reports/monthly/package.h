@@ -69,8 +69,9 @@ Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtm
 struct Options {
     double maxMb = 0;  // combined PDF cut into files of at most this many MB (10^6 bytes); 0: one file
     bool pdfA = false; // every file PDF/A-1b
-    // Asked between reports and between the pieces of a cut file; true
-    // gives up: the files are all put in place at the end, so none is written.
+    // Asked between reports, between the pieces of a cut file and between the
+    // pages Qt's writer writes (PDF/A); true gives up: the files are all put
+    // in place at the end, so none is written.
     std::function<bool()> stop;
 };
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const Options &options,
