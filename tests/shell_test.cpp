@@ -498,3 +498,64 @@ TEST(MainWindow, SavingTheMonthCanBeCancelledAndWritesNothing)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(runningDialog(), nullptr);
 }
+
+#include "preview/previewwindow.h"
+#include "report.h"
+
+namespace {
+// An annual entry built straight to its preview, as the annual annexes are.
+int g_previews = 0;
+class DirectWindow : public QWidget, public DirectlyBuiltWindow {
+public:
+    DirectWindow(QWidget *p) : QWidget(p) {}
+    void buildAndPreview() override
+    {
+        ++g_previews;
+        rpt::Report r;
+        r.detail.height = 10;
+        PreviewWindow::preview(r, this, PreviewWindow::Zoom::PageWidth);
+    }
+};
+}
+
+// The annual "Imprimir Todos" shows each preview in turn: the previews of the
+// run leave the progress window clickable, and its "Cancelar" ends the run.
+TEST(MainWindow, PrintingAllAnnualIsCancelledFromItsPreviews)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w;
+    w.show();
+    WindowRegistry::has("TFrmAnexo_Anual_I");
+    for (const CatalogueEntry &e : Catalogue::entries(Catalogue::List::Anuais))
+        if (!e.windowClass.isEmpty())
+            WindowRegistry::add(e.windowClass, [](ReportContext &, QWidget *p) { return new DirectWindow(p); });
+    g_previews = 0;
+    QList<Qt::WindowModality> modality;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        // Seen once; closed until it is gone (it may show before its loop runs).
+        if (!preview->property("seen").toBool()) {
+            preview->setProperty("seen", true);
+            modality << preview->windowModality();
+            if (g_previews == 2)
+                if (QProgressDialog *d = runningDialog())
+                    if (auto *cancel = d->findChild<QPushButton *>())
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        preview->reject();
+    });
+    user.start(10);
+    w.Button2Click();
+    EXPECT_EQ(g_previews, 2);
+    EXPECT_EQ(modality, (QList<Qt::WindowModality>{Qt::WindowModal, Qt::WindowModal}));
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Impressão cancelada após o %1: os relatórios seguintes não foram impressos.")
+                                     .arg(Catalogue::entries(Catalogue::List::Anuais)[1].anexo));
+    user.stop();
+}

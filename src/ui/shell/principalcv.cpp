@@ -516,7 +516,11 @@ void TFrmPrincipalCV::imprimirTodos(Catalogue::List l, int count, void (TFrmPrin
     // In a corner of this window, not over the middle of the report windows.
     dlg->move(frameGeometry().left() + 16, std::max(frameGeometry().top(), frameGeometry().bottom() - dlg->frameGeometry().height() - 16));
     m_imprimindoTodos = true;
-    auto done = qScopeGuard([this] { m_imprimindoTodos = false; });
+    PreviewWindow::setBlocksBeneathOnly(true);
+    auto done = qScopeGuard([this] {
+        m_imprimindoTodos = false;
+        PreviewWindow::setBlocksBeneathOnly(false);
+    });
     for (int i = 0; i < count; ++i) {
         if (dlg->wasCanceled()) {
             dlg.reset();
