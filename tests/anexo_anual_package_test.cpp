@@ -111,6 +111,15 @@ TEST(AnnualPackage, CommandLineWritesTheSetAndRenderTakesNoMonth)
     EXPECT_TRUE(printed.last().contains("ANEXOS_ANUAIS_2017.pdf\t"));
     EXPECT_FALSE(QFile::exists(QDir(out.path()).filePath("ANEXOS_MENSAIS_12_2017.pdf")));
 
+    // Cut by size and PDF/A as for the month (the files themselves: pdfa_test).
+    QTemporaryDir cut;
+    const Outcome c = tcecv({"package", "--ini", inst.iniPath(), "--annual", "--out", cut.path(), "--max-mb", "0,1", "--pdfa"});
+    ASSERT_EQ(c.code, 0) << c.err.toStdString();
+    EXPECT_TRUE(c.out.contains("ANEXOS_ANUAIS_2017_01.pdf\t"));
+    EXPECT_TRUE(c.out.contains("ANEXOS_ANUAIS_2017_02.pdf\t"));
+    EXPECT_FALSE(QFile::exists(QDir(cut.path()).filePath("ANEXOS_ANUAIS_2017.pdf")));
+    EXPECT_TRUE(QFile(QDir(cut.path()).filePath("ANEXO_ANUAL_I.pdf")).open(QIODevice::ReadOnly));
+
     // An annual annex renders without a month, and a month given is ignored.
     for (const QStringList &month : {QStringList{}, QStringList{"--month", "03"}, QStringList{"--month", "13"}}) {
         const QString pdf = out.filePath("x.pdf");

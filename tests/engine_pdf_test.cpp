@@ -151,7 +151,7 @@ TEST(EnginePdf, EveryLatinCharacterReadsBackInEveryFace)
 
 // Rich text goes through Qt's writer, which gets its outline added after;
 // a PDF/A file goes without one and says so.
-TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
+TEST(EnginePdf, RichTextAndPdfAKeepTheirOutline)
 {
     if (!haveTools())
         GTEST_SKIP() << "poppler-utils missing";
@@ -169,7 +169,7 @@ TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
         QList<QPair<int, QString>> outline;
     } cases[] = {
         {"rich text", {&plain, &rich}, false, 3, {{1, "Alfa"}, {3, "Verificação"}}},
-        {"PDF/A", {&plain}, true, 2, {}},
+        {"PDF/A", {&plain}, true, 2, {{1, "Alfa"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +183,26 @@ TEST(EnginePdf, RichTextKeepsItsOutlineAndPdfAGoesWithoutOne)
         EXPECT_TRUE(tools::output("pdfinfo", {path}).contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(c.pages))));
         EXPECT_TRUE(tools::output("pdftotext", {path, "-"}).contains("Alfa"));
     }
+}
+
+// Qt's writer (PDF/A here) asks between pages whether to go on; told to
+// stop, it gives nothing back.
+TEST(EnginePdf, QtWriterAsksToStopBetweenPages)
+{
+    const Document d = tools::textDocument("Alfa", 5, {210, 297});
+    PdfOptions o;
+    o.pdfA = true;
+    int asked = 0;
+    o.stop = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_FALSE(pdfBytes(d, o).isEmpty());
+    EXPECT_EQ(asked, 4); // between the five pages
+    asked = 0;
+    o.stop = [&] { return ++asked == 2; };
+    EXPECT_TRUE(pdfBytes(d, o).isEmpty());
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(EnginePdf, PicturesAreWrittenDirectlyOnceAndWhereTheyBelong)

@@ -1,10 +1,14 @@
 // The package as PDF/A-1b, checked the way a validator starts: reading the
 // file's own structure, fonts, output intent and metadata.
 #include "annexctx.h"
+#include "fixturedb.h"
+#include "installation.h"
+#include <QDir>
 #include "fontmap.h"
 #include "monthly/package.h"
 #include "render.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -71,9 +75,30 @@ QStringList pdfaProblems(const QString &path)
         problems << "metadata does not name conformance B";
     if (metadata.contains("/Filter"))
         problems << "metadata stream compressed";
-    const QString title = tools::pdfInfo(path, "Title");
-    if (title.isEmpty() || !QString::fromUtf8(metadata).contains(title.toHtmlEscaped()))
-        problems << "document information title \"" + title + "\" not in the metadata";
+    // Each entry of the document information is repeated in the metadata,
+    // with the same value (ISO 19005-1, 6.7.3); Title and Author must be there.
+    const QString xmp = QString::fromUtf8(metadata);
+    const struct {
+        const char *info, *property;
+        bool required;
+    } mirrored[] = {{"Title", "dc:title", true}, {"Author", "dc:creator", true}, {"Creator", "xmp:CreatorTool", false},
+                    {"Producer", "pdf:Producer", false}};
+    for (const auto &m : mirrored) {
+        const QString info = tools::pdfInfo(path, m.info);
+        // An attribute, or an element holding an rdf:Alt/rdf:Seq item.
+        const QRegularExpression rx(QString::fromLatin1(m.property) + "(?:=\"([^\"]*)\"|>\\s*(?:<rdf:(?:Alt|Seq)>\\s*<rdf:li[^>]*>)?([^<]*)<)");
+        const auto found = rx.match(xmp);
+        const QString inXmp = found.captured(1) + found.captured(2);
+        if (m.required && info.isEmpty())
+            problems << QString("no %1 in the document information").arg(m.info);
+        if (!info.isEmpty() && (!found.hasMatch() || inXmp != info.toHtmlEscaped()))
+            problems << QString("%1 \"%2\" is \"%3\" in the metadata").arg(m.info, info, inXmp);
+    }
+    const QRegularExpression infoDate("/CreationDate \\(D:(\\d{4})(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)");
+    const QRegularExpression xmpDate("xmp:CreateDate(?:=\"|>)(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)");
+    const auto d1 = infoDate.match(QString::fromLatin1(pdf)), d2 = xmpDate.match(xmp);
+    if (d1.hasMatch() && (!d2.hasMatch() || d1.capturedTexts().mid(1) != d2.capturedTexts().mid(1)))
+        problems << "creation date " + d1.captured(0) + " differs in the metadata: " + d2.captured(0);
     const QRegularExpression intents("/OutputIntents\\s*\\[\\s*(\\d+)\\s+0\\s+R");
     const QByteArray intent = object(pdf, intents.match(QString::fromLatin1(catalog)).captured(1).toLatin1());
     if (!intent.contains("/GTS_PDFA1"))
@@ -92,27 +117,79 @@ QStringList pdfaProblems(const QString &path)
     return problems;
 }
 
+
+// "<item page="N">title</item>" of pdftohtml's outline, titles in order.
+QStringList outlineTitles(const QString &pdf)
+{
+    const QString xml = tools::output("pdftohtml", {"-xml", "-i", "-stdout", "-q", pdf});
+    QStringList out;
+    static const QRegularExpression item(QStringLiteral("<item page=\"\\d+\">([^<]*)</item>"));
+    for (auto m = item.globalMatch(xml); m.hasNext();)
+        out << m.next().captured(1);
+    return out;
 }
 
-TEST(PdfExport, PackageAsPdfA)
+// Every file of a package passes the checks, and the combined file, whole
+// or cut, has a bookmark per report built (the continuations of a report cut
+// at page boundaries aside), as the package's own list of reports gives them.
+void expectPdfAWithBookmarks(const reports::package::Result &res, const QString &dir, qint64 maxBytes, const QString &first)
 {
-    if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils missing";
-    ReportContext ctx = annexctx::onFixture(3);
-    QTemporaryDir dir;
-    reports::package::Options options;
-    options.pdfA = true;
-    const reports::package::Result res = reports::package::build(ctx, dir.path(), QString(), options);
     ASSERT_TRUE(res.ok());
-    QStringList files{res.combinedPath};
+    QStringList files, combined;
     for (const reports::package::Part &p : res.parts)
-        files << dir.filePath(p.fileName);
+        if (p.error.isEmpty())
+            files << dir + "/" + p.fileName;
+    if (res.combinedParts.isEmpty())
+        combined << res.combinedPath;
+    for (const auto &part : res.combinedParts)
+        combined << part.first;
+    QStringList marks, want;
+    if (!first.isEmpty())
+        want << first;
+    for (const reports::package::Part &p : res.parts)
+        if (p.pages > 0)
+            want << p.caption;
+    for (const QString &path : combined) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(pdfaProblems(path), QStringList());
+        if (maxBytes > 0) {
+            EXPECT_LE(QFileInfo(path).size(), maxBytes);
+        }
+        for (const QString &m : outlineTitles(path))
+            if (!m.endsWith(QString::fromUtf8(" (continuação)")))
+                marks << m;
+    }
+    EXPECT_EQ(marks, want);
+    EXPECT_TRUE(res.outline);
     for (const QString &path : files) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(pdfaProblems(path), QStringList());
     }
-    EXPECT_TRUE(tools::output("pdftotext", {res.combinedPath, "-"}).contains("TOTAIS")); // still searchable
+}
+
+}
+
+TEST(PdfExport, PackageAsPdfA)
+{
+    if (!havePoppler() || !tools::have("pdftohtml"))
+        GTEST_SKIP() << "poppler-utils missing";
+    ReportContext ctx = annexctx::onFixture(3);
+    // Whole, and cut into files of at most 0,15 MB.
+    for (const double maxMb : {0.0, 0.15}) {
+        SCOPED_TRACE(maxMb);
+        QTemporaryDir dir;
+        reports::package::Options options;
+        options.pdfA = true;
+        options.maxMb = maxMb;
+        const reports::package::Result res = reports::package::build(ctx, dir.path(), QString(), options);
+        EXPECT_EQ(res.combinedParts.size() >= 2, maxMb > 0);
+        expectPdfAWithBookmarks(res, dir.path(), qint64(maxMb * 1e6), QString::fromUtf8("CONFERÊNCIA"));
+        EXPECT_TRUE(tools::output("pdftotext", {res.combinedPath, "-"}).contains("TOTAIS")); // still searchable
+        // The entity is the author of the combined file.
+        EXPECT_EQ(tools::pdfInfo(res.combinedPath, "Author"), ctx.headerEntityName().trimmed());
+    }
     // The checker finds what an ordinary file lacks.
+    QTemporaryDir dir;
     const QString plain = dir.filePath("plain.pdf");
     Document d;
     FontSpec f;
@@ -128,4 +205,31 @@ TEST(PdfExport, PackageAsPdfA)
     d.pages.push_back(std::move(page));
     writePdf(d, plain);
     EXPECT_FALSE(pdfaProblems(plain).isEmpty());
+}
+
+// The year's annual set takes the same options: every file PDF/A-1b, the
+// combined file cut at 0,1 MB with its bookmarks (no check page in front).
+TEST(PdfExport, AnnualPackageAsPdfACutBySize)
+{
+    if (!havePoppler() || !tools::have("pdftohtml"))
+        GTEST_SKIP() << "poppler-utils missing";
+    // The demonstratives' installation: its bank model beside the database.
+    TestInstallation inst(QString::number(fixturedb::kYear));
+    ASSERT_TRUE(QDir().mkpath(inst.root() + "GULMIR"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TCECV_SOURCE_DIR) + "/db/Quadro4TCECVanual.rtf", inst.root() + "GULMIR/Quadro4TCECVanual.RTF"));
+    inst.activate();
+    ReportContext ctx = annexctx::onFixture(12);
+    QTemporaryDir dir;
+    reports::package::Options options;
+    options.pdfA = true;
+    options.maxMb = 0.1;
+    const reports::package::Result res = reports::package::buildAnnual(ctx, dir.path(), QString(), options);
+    EXPECT_GE(res.combinedParts.size(), 2);
+    for (qsizetype i = 0; i < res.combinedParts.size(); ++i)
+        EXPECT_EQ(QFileInfo(res.combinedParts[i].first).fileName(),
+                  QStringLiteral("ANEXOS_ANUAIS_%1_%2.pdf").arg(ctx.MEXER().trimmed()).arg(i + 1, 2, 10, QChar('0')));
+    EXPECT_FALSE(QFile::exists(dir.filePath(reports::package::annualCombinedFileName(ctx))));
+    for (const reports::package::Part &p : res.parts)
+        EXPECT_TRUE(p.error.isEmpty()) << p.caption.toStdString() << ": " << p.error.toStdString();
+    expectPdfAWithBookmarks(res, dir.path(), 100000, QString());
 }

@@ -55,7 +55,7 @@ TEST(PdfExport, DocumentInformationOnEveryWriter)
         {"direct, outlined", false, {}, {{"ANEXO XV", 0, 0}}, d.infoTitle, d.infoAuthor},
         {"Qt's writer", true, {}, {}, d.infoTitle, d.infoAuthor},
         {"Qt's writer, outlined", true, {}, {{"ANEXO XV", 0, 0}}, d.infoTitle, d.infoAuthor},
-        {"the caller's title and author", false, {false, "TCE-CV", "Anexos mensais", "Outra entidade"}, {}, "Anexos mensais",
+        {"the caller's title and author", false, {false, "TCE-CV", "Anexos mensais", "Outra entidade", {}}, {}, "Anexos mensais",
          "Outra entidade"},
     };
     for (const Case &c : cases) {

@@ -389,3 +389,173 @@ TEST(MainWindow, SavesTheMonthAsPdfFiles)
     EXPECT_TRUE(QFileInfo::exists(out.path() + "/ANEXO_III.pdf"));
     EXPECT_TRUE(QFileInfo::exists(out.path() + "/ANEXOS_MENSAIS_03_2017.pdf"));
 }
+
+#include <QApplication>
+#include "monthly/package.h"
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+QProgressDialog *runningDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->objectName() == "dlgProgresso" && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// A report window of "Imprimir Todos" whose user presses the progress
+// window's "Cancelar" while the third report is open.
+struct CancelRun {
+    int opened = 0;
+    QList<Qt::WindowModality> modality;
+    QString labelAtCancel;
+};
+CancelRun g_cancel;
+class CancellingWindow : public QDialog {
+public:
+    CancellingWindow(QWidget *p) : QDialog(p) {}
+    int exec() override
+    {
+        ++g_cancel.opened;
+        g_cancel.modality << windowModality();
+        if (g_cancel.opened == 3) {
+            QProgressDialog *d = runningDialog();
+            if (!d)
+                return 0;
+            g_cancel.labelAtCancel = d->labelText();
+            auto *cancel = d->findChild<QPushButton *>();
+            if (cancel && cancel->text() == "Cancelar")
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        return 0;
+    }
+};
+}
+
+// "Cancelar" of "Imprimir Todos": the run stops after the open window and says so.
+TEST(MainWindow, PrintingAllStopsAfterTheCurrentReportWhenCancelled)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w;
+    w.show();
+    w.cboMes()->setCurrentIndex(2);
+    w.cboMesChange();
+    // The built-in windows are registered first, so these replace them.
+    WindowRegistry::has("TFrmAnexo_I");
+    for (const CatalogueEntry &e : Catalogue::entries(Catalogue::List::Mensais))
+        if (!e.windowClass.isEmpty())
+            WindowRegistry::add(e.windowClass, [](ReportContext &, QWidget *p) { return new CancellingWindow(p); });
+    g_cancel = {};
+    w.Button1Click();
+    // Entries 0 and 2 to 4 open windows (1 is a notice): the third window is ANEXO IV.
+    EXPECT_EQ(g_cancel.opened, 3);
+    EXPECT_TRUE(g_cancel.labelAtCancel.contains("ANEXO IV (4 de 19)")) << g_cancel.labelAtCancel.toStdString();
+    // Modal to the main window only, so the progress window takes the click.
+    for (Qt::WindowModality m : g_cancel.modality)
+        EXPECT_EQ(m, Qt::WindowModal);
+    ASSERT_EQ(rec.boxes.size(), 2); // the notice of entry 1, then the cancellation
+    EXPECT_EQ(rec.boxes[1].text, QString::fromUtf8("Impressão cancelada após o ANEXO IV: os relatórios seguintes não foram impressos."));
+    EXPECT_EQ(runningDialog(), nullptr);
+}
+
+// "Cancelar" of "Salvar Todos em PDF", pressed as the third report starts:
+// the run stops there and no file, whole or partial, is left in the folder.
+TEST(MainWindow, SavingTheMonthCanBeCancelledAndWritesNothing)
+{
+    TestInstallation inst("2017");
+    ASSERT_TRUE(QFile::copy(fixturedb::path(), inst.databasePath()));
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w;
+    w.show();
+    w.cboMes()->setCurrentIndex(2);
+    w.cboMesChange();
+    QTemporaryDir out;
+    QString labelAtCancel;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QProgressDialog *d = runningDialog();
+        if (!d || d->value() < 2 || !labelAtCancel.isEmpty())
+            return;
+        labelAtCancel = d->labelText();
+        auto *cancel = d->findChild<QPushButton *>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancelar");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    poll.start(0);
+    w.salvarTodosEm(out.path());
+    poll.stop();
+    EXPECT_TRUE(labelAtCancel.startsWith("Gravando ANEXO ")) << labelAtCancel.toStdString();
+    EXPECT_TRUE(labelAtCancel.contains(QStringLiteral("(3 de %1)").arg(reports::package::monthlyParts().size())));
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Gravação cancelada: nenhum arquivo foi gravado em \"%1\".").arg(QDir::toNativeSeparators(out.path())));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(runningDialog(), nullptr);
+}
+
+#include "preview/previewwindow.h"
+#include "report.h"
+
+namespace {
+// An annual entry built straight to its preview, as the annual annexes are.
+int g_previews = 0;
+class DirectWindow : public QWidget, public DirectlyBuiltWindow {
+public:
+    DirectWindow(QWidget *p) : QWidget(p) {}
+    void buildAndPreview() override
+    {
+        ++g_previews;
+        rpt::Report r;
+        r.detail.height = 10;
+        PreviewWindow::preview(r, this, PreviewWindow::Zoom::PageWidth);
+    }
+};
+}
+
+// The annual "Imprimir Todos" shows each preview in turn: the previews of the
+// run leave the progress window clickable, and its "Cancelar" ends the run.
+TEST(MainWindow, PrintingAllAnnualIsCancelledFromItsPreviews)
+{
+    TestInstallation inst;
+    inst.createDatabase();
+    inst.activate();
+    Recorder rec;
+    TFrmPrincipalCV w;
+    w.show();
+    WindowRegistry::has("TFrmAnexo_Anual_I");
+    for (const CatalogueEntry &e : Catalogue::entries(Catalogue::List::Anuais))
+        if (!e.windowClass.isEmpty())
+            WindowRegistry::add(e.windowClass, [](ReportContext &, QWidget *p) { return new DirectWindow(p); });
+    g_previews = 0;
+    QList<Qt::WindowModality> modality;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        // Seen once; closed until it is gone (it may show before its loop runs).
+        if (!preview->property("seen").toBool()) {
+            preview->setProperty("seen", true);
+            modality << preview->windowModality();
+            if (g_previews == 2)
+                if (QProgressDialog *d = runningDialog())
+                    if (auto *cancel = d->findChild<QPushButton *>())
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        preview->reject();
+    });
+    user.start(10);
+    w.Button2Click();
+    EXPECT_EQ(g_previews, 2);
+    EXPECT_EQ(modality, (QList<Qt::WindowModality>{Qt::WindowModal, Qt::WindowModal}));
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_EQ(rec.boxes[0].text, QString::fromUtf8("Impressão cancelada após o %1: os relatórios seguintes não foram impressos.")
+                                     .arg(Catalogue::entries(Catalogue::List::Anuais)[1].anexo));
+    user.stop();
+}

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "atomicfile.h"
 #include <cstdio>
 
 // A demo installation: configuration file, the year's folder and database,
@@ -48,9 +48,11 @@ static int createDemo(const QStringList &args)
                                        "Diretorio_Servidor=%2\nTERMINAL_SERVICES=N\n")
                             .arg(year)
                             .arg(dir);
-    QSaveFile iniFile(dir + "VAXO.INI");
-    if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini.toUtf8()) < 0 || !iniFile.commit())
+    try {
+        writeFileAtomically(dir + "VAXO.INI", ini.toUtf8());
+    } catch (const AppError &) {
         return Commands::fail(QString::fromUtf8("Não é possível gravar o arquivo: ") + dir + "VAXO.INI");
+    }
 
     try {
         ConnectionParams creds;

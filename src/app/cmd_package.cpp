@@ -28,8 +28,6 @@ int packageCommand(const QStringList &args)
             return Commands::fail(QStringLiteral("Tamanho inválido: \"%1\" (use um número de MB maior que zero)").arg(typed), 2);
     }
     const bool annual = args.contains(QStringLiteral("--annual"));
-    if (annual && (args.contains(QStringLiteral("--max-mb")) || args.contains(QStringLiteral("--pdfa"))))
-        return Commands::fail(QStringLiteral("--max-mb e --pdfa valem para o pacote do mês."), 2);
     // The annual set takes no month: December's signatories, the whole year.
     const int month = annual ? 12 : CmdContext::toMonth(Commands::option(args, QStringLiteral("--month")));
     const QString out = Commands::option(args, QStringLiteral("--out"));
@@ -41,7 +39,7 @@ int packageCommand(const QStringList &args)
     if (!month || out.isEmpty())
         return Commands::fail(QStringLiteral("uso: tcecv package --ini ARQUIVO --month MM [--entity N] [--vinc-grupo G] "
                                              "[--vinc-codigo C] [--option NOME=VALOR ...] --out PASTA [--max-mb N] [--pdfa] [--force]\n"
-                                             "     tcecv package --ini ARQUIVO --annual --out PASTA [--force]"),
+                                             "     tcecv package --ini ARQUIVO --annual --out PASTA [--max-mb N] [--pdfa] [--force]"),
                               2);
     Database conexao;
     ReportContext ctx;
@@ -72,7 +70,7 @@ int packageCommand(const QStringList &args)
                 std::fprintf(stderr, "[%d/%d] %s\n", all, all, "concluído");
             std::fflush(stderr);
         };
-        const reports::package::Result res = annual ? reports::package::buildAnnual(ctx, out, rtm, progress)
+        const reports::package::Result res = annual ? reports::package::buildAnnual(ctx, out, rtm, options, progress)
                                                     : reports::package::build(ctx, out, rtm, options, progress);
         const QDir dir(out);
         int failed = 0;
@@ -113,5 +111,6 @@ TCECV_REGISTER_COMMAND("package", packageCommand,
                        "              [--max-mb N] [--pdfa] [--force]\n"
                        "                              every monthly report of the month: one PDF each and a combined PDF\n"
                        "                              (cut into files of at most N MB; PDF/A-1b)\n"
-                       "tcecv package --ini FILE --annual --out DIR [--force]\n"
-                       "                              the year's annual annexes and demonstratives: one PDF each and a combined PDF")
+                       "tcecv package --ini FILE --annual --out DIR [--max-mb N] [--pdfa] [--force]\n"
+                       "                              the year's annual annexes and demonstratives: one PDF each and a combined PDF\n"
+                       "                              (cut and PDF/A-1b as for the month)")

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "atomicfile.h"
 #include <QMap>
 #include <algorithm>
 #include <QFile>
@@ -20,15 +21,9 @@ QMap<QString, Verb> &verbs()
 }
 
 namespace {
-// Fixed storage: the handler may only make async-signal-safe calls.
-constexpr int kMaxPartial = 8;
-char partial[kMaxPartial][4096];
-volatile sig_atomic_t partialCount = 0;
-
 extern "C" void stopNow(int sig)
 {
-    for (int i = 0; i < partialCount; ++i)
-        ::unlink(partial[i]);
+    PartialFiles::removeAllNow();
     // The process ends here: the embedded engine's locks go with it.
     ::_exit(128 + sig);
 }
@@ -47,14 +42,7 @@ void stopOnSignals()
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-void removeIfStopped(const QString &path)
-{
-    const QByteArray p = QFile::encodeName(path);
-    if (partialCount >= kMaxPartial || p.size() >= int(sizeof partial[0]))
-        return;
-    std::memcpy(partial[partialCount], p.constData(), size_t(p.size()) + 1);
-    partialCount = partialCount + 1;
-}
+void removeIfStopped(const QString &path) { PartialFiles::hold(path); }
 
 void add(const QString &verb, Fn fn, const QString &usage) { verbs().insert(verb, Verb{std::move(fn), usage}); }
 bool has(const QString &verb) { return verbs().contains(verb); }

@@ -22,7 +22,8 @@ QStringList options(const QStringList &args, const QString &name); // repeated o
 // know (valued flags take the next argument), or 0 when all are known.
 int rejectUnknownFlags(const QStringList &args, const QStringList &valued, const QStringList &bare = {});
 // SIGINT and SIGTERM end the verb (exit 130 / 143) after removing the files
-// given to removeIfStopped. Call once the database client is loaded: it
+// given to removeIfStopped and the temporaries of files being written
+// (PartialFiles). Call once the database client is loaded: it
 // installs handlers of its own that only shut the engine down.
 void stopOnSignals();
 void removeIfStopped(const QString &path); // a file the run creates

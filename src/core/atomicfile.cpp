@@ -1,12 +1,61 @@
 #include "atomicfile.h"
 #include "errors.h"
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace PartialFiles {
+namespace {
+constexpr int kSlots = 1024;
+std::atomic<char *> g_held[kSlots];
+}
+
+int hold(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    char *copy = new char[size_t(p.size()) + 1];
+    std::memcpy(copy, p.constData(), size_t(p.size()) + 1);
+    for (int i = 0; i < kSlots; ++i) {
+        char *expected = nullptr;
+        if (g_held[i].compare_exchange_strong(expected, copy))
+            return i;
+    }
+    delete[] copy;
+    return -1;
+}
+
+void release(int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    delete[] g_held[slot].exchange(nullptr);
+}
+
+void removeAllNow()
+{
+    // Files first, then the folders they leave empty.
+    for (int i = 0; i < kSlots; ++i)
+        if (const char *p = g_held[i].load())
+            ::unlink(p);
+    for (int i = 0; i < kSlots; ++i)
+        if (const char *p = g_held[i].load())
+            ::rmdir(p);
+}
+}
 
 namespace {
-[[noreturn]] void failed(const QString &path, const QSaveFile &f, int sysError)
+[[noreturn]] void failed(const QString &path, const QFileDevice &f, int sysError)
 {
     QString why = f.errorString();
     // Qt reports a failed flush on a full disk as "Unknown error".
@@ -16,23 +65,144 @@ namespace {
         why = QString::fromLocal8Bit(std::strerror(sysError));
     throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(QFileInfo(path).absoluteFilePath(), why));
 }
+
+// SIGINT and SIGTERM wait while a temporary is created and held, and while
+// a batch is renamed, so a stop never falls between the two halves.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+#ifndef Q_OS_WIN
+        sigset_t s;
+        sigemptyset(&s);
+        sigaddset(&s, SIGINT);
+        sigaddset(&s, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &s, &m_old);
+#endif
+    }
+    ~SignalsHeld()
+    {
+#ifndef Q_OS_WIN
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+#endif
+    }
+
+private:
+#ifndef Q_OS_WIN
+    sigset_t m_old;
+#endif
+};
+
+bool renameOver(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()), reinterpret_cast<const wchar_t *>(to.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+QString randomSuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s(6, u'x');
+    for (QChar &c : s)
+        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return s;
+}
+}
+
+StagedFiles::~StagedFiles() { discard(); }
+
+void StagedFiles::write(const QString &path, const QByteArray &bytes)
+{
+    // Through a link, as an editor would save: the link stays a link.
+    QString target = path;
+    if (const QFileInfo fi(path); fi.isSymLink())
+        target = fi.symLinkTarget();
+    Staged s{target, QString(), -1};
+    QFile f;
+    for (int attempt = 0;; ++attempt) {
+        s.temp = target + u'.' + randomSuffix();
+        f.setFileName(s.temp);
+        SignalsHeld held;
+        errno = 0;
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            s.slot = PartialFiles::hold(s.temp);
+            break;
+        }
+        if (!QFileInfo::exists(s.temp) || attempt > 20)
+            failed(path, f, errno);
+    }
+    auto drop = [&] {
+        f.close();
+        QFile::remove(s.temp);
+        PartialFiles::release(s.slot);
+    };
+    errno = 0;
+    if (f.write(bytes) != bytes.size()) {
+        const int e = errno;
+        drop();
+        failed(path, f, e);
+    }
+    errno = 0;
+#ifdef Q_OS_WIN
+    const bool synced = _commit(f.handle()) == 0;
+#else
+    const bool synced = ::fsync(f.handle()) == 0;
+#endif
+    if (!synced) {
+        const int e = errno;
+        drop();
+        failed(path, f, e);
+    }
+    f.close();
+    // A replaced file keeps who may read it.
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(s.temp, QFile::permissions(target));
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        if (m_files[i].target == target) {
+            QFile::remove(m_files[i].temp);
+            PartialFiles::release(m_files[i].slot);
+            m_files.removeAt(i);
+            break;
+        }
+    }
+    m_files << s;
+}
+
+void StagedFiles::commit()
+{
+    SignalsHeld held;
+    while (!m_files.isEmpty()) {
+        const Staged s = m_files.takeFirst();
+        errno = 0;
+        const bool ok = renameOver(s.temp, s.target);
+        const int e = errno;
+        if (!ok)
+            QFile::remove(s.temp);
+        PartialFiles::release(s.slot);
+        if (!ok) {
+            discard();
+            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2")
+                               .arg(QFileInfo(s.target).absoluteFilePath(), QString::fromLocal8Bit(std::strerror(e))));
+        }
+    }
+}
+
+void StagedFiles::discard()
+{
+    for (const Staged &s : std::as_const(m_files)) {
+        QFile::remove(s.temp);
+        PartialFiles::release(s.slot);
+    }
+    m_files.clear();
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    // Writing straight into a file we may not replace would defeat the point.
-    f.setDirectWriteFallback(false);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly))
-        failed(path, f, errno);
-    errno = 0;
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const int e = errno;
-        f.cancelWriting();
-        failed(path, f, e);
-    }
-    errno = 0;
-    if (!f.commit())
-        failed(path, f, errno);
+    StagedFiles files;
+    files.write(path, bytes);
+    files.commit();
 }

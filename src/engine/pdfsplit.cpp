@@ -37,11 +37,13 @@ struct Chunk {
 
 class Splitter {
 public:
-    Splitter(qint64 max, const PdfOptions &opt) : m_max(max), m_opt(opt) {}
+    Splitter(qint64 max, const PdfOptions &opt, const std::function<bool()> &stop) : m_max(max), m_opt(opt), m_stop(stop) {}
 
     std::vector<SplitFile> run(const std::vector<SplitUnit> &units)
     {
         for (const SplitUnit &u : units) {
+            if (stopping())
+                return {};
             Chunk c{u.docs, u.title};
             if (pages(c) == 0)
                 continue;
@@ -62,11 +64,19 @@ public:
             }
             cut(u);
         }
+        if (stopping())
+            return {};
         flush();
         return std::move(m_files);
     }
 
 private:
+    bool stopping()
+    {
+        m_stopped = m_stopped || (m_stop && m_stop());
+        return m_stopped;
+    }
+
     static int pages(const Chunk &c)
     {
         int n = 0;
@@ -130,6 +140,8 @@ private:
             total += d->pageCount();
         int start = 0;
         while (start < total) {
+            if (stopping())
+                return;
             const QString title = start == 0 ? u.title : u.title + QStringLiteral(" (continuação)");
             // Largest n with the pages [start, start + n) within the size; at least one page.
             int lo = 1, hi = total - start;
@@ -157,6 +169,8 @@ private:
 
     qint64 m_max;
     PdfOptions m_opt;
+    std::function<bool()> m_stop;
+    bool m_stopped = false;
     std::deque<Document> m_slices; // stable addresses
     std::vector<Chunk> m_current;
     QByteArray m_last;
@@ -165,9 +179,10 @@ private:
 
 }
 
-std::vector<SplitFile> splitBySize(const std::vector<SplitUnit> &units, qint64 maxBytes, const PdfOptions &options)
+std::vector<SplitFile> splitBySize(const std::vector<SplitUnit> &units, qint64 maxBytes, const PdfOptions &options,
+                                   const std::function<bool()> &stop)
 {
-    return Splitter(maxBytes, options).run(units);
+    return Splitter(maxBytes, options, stop).run(units);
 }
 
 }

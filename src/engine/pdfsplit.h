@@ -4,6 +4,7 @@
 #include "render.h"
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace rpt {
@@ -24,6 +25,8 @@ struct SplitFile {
 // pieces bookmarked "<title> (continuação)"), and a page larger than that
 // makes a file of its own. Page numbers print as in the whole report. Each
 // file has a bookmark per report or piece it holds (as pdfBytes gives them).
-std::vector<SplitFile> splitBySize(const std::vector<SplitUnit> &units, qint64 maxBytes, const PdfOptions &options);
+// stop is asked between reports and pieces; when it says so, nothing is returned.
+std::vector<SplitFile> splitBySize(const std::vector<SplitUnit> &units, qint64 maxBytes, const PdfOptions &options,
+                                   const std::function<bool()> &stop = {});
 
 }

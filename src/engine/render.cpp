@@ -467,6 +467,67 @@ static bool appendAuthor(QByteArray &pdf, const QString &author)
     return true;
 }
 
+// Placeholder of the dates in the metadata until the file has its own.
+static const QByteArray kXmpDate = "0000-00-00T00:00:00Z";
+
+// PDF/A's metadata repeats the document information: title, author,
+// creator tool, producer, creation date. Qt's own has no author.
+static QByteArray pdfaMetadata(const QString &title, const QString &author, const QString &creator)
+{
+    auto esc = [](const QString &s) { return s.toHtmlEscaped().toUtf8(); };
+    QByteArray x = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                   "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                   "  <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                   "    <rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\" rdf:about=\"\">\n";
+    if (!title.isEmpty())
+        x += "      <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + esc(title) + "</rdf:li></rdf:Alt></dc:title>\n";
+    if (!author.isEmpty())
+        x += "      <dc:creator><rdf:Seq><rdf:li>" + esc(author) + "</rdf:li></rdf:Seq></dc:creator>\n";
+    x += "    </rdf:Description>\n"
+         "    <rdf:Description xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" rdf:about=\"\" xmp:CreatorTool=\"" + esc(creator) +
+         "\" xmp:CreateDate=\"" + kXmpDate + "\" xmp:ModifyDate=\"" + kXmpDate + "\"/>\n"
+         "    <rdf:Description xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" rdf:about=\"\" pdf:Producer=\"Qt " +
+         esc(QString::fromLatin1(qVersion())) + "\"/>\n"
+         "    <rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" rdf:about=\"\" pdfaid:part=\"1\" pdfaid:conformance=\"B\"/>\n"
+         "  </rdf:RDF>\n"
+         "</x:xmpmeta>\n";
+    // Room for a date with an offset instead of "Z".
+    x += QByteArray(64, ' ') + "\n<?xpacket end='w'?>";
+    return x;
+}
+
+// The metadata's dates set to the information's /CreationDate, in place:
+// the stream keeps its length (the padding gives or takes).
+static void setXmpDates(QByteArray &pdf)
+{
+    static const QRegularExpression created(QStringLiteral("/CreationDate \\(D:(\\d{4})(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(Z|[+-]\\d\\d'\\d\\d'?)?"));
+    const auto m = created.match(QString::fromLatin1(pdf));
+    const qsizetype begin = pdf.indexOf("<?xpacket begin="), end = pdf.indexOf("<?xpacket end='w'?>", begin);
+    if (!m.hasMatch() || begin < 0 || end < 0)
+        return;
+    QString zone = m.captured(7);
+    if (zone.isEmpty() || zone == u'Z')
+        zone = QStringLiteral("Z");
+    else
+        zone = zone.left(3) + u':' + zone.mid(4, 2);
+    const QByteArray date = QStringLiteral("%1-%2-%3T%4:%5:%6%7")
+                                .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6), zone)
+                                .toLatin1();
+    QByteArray xmp = pdf.mid(begin, end - begin);
+    const qsizetype before = xmp.size();
+    xmp.replace(kXmpDate, date);
+    const qsizetype pad = xmp.lastIndexOf(QByteArray(8, ' '));
+    if (xmp.size() > before) {
+        const qsizetype over = xmp.size() - before;
+        if (pad < 0 || xmp.mid(pad).left(over) != QByteArray(over, ' '))
+            return;
+        xmp.remove(pad, over);
+    } else if (xmp.size() < before) {
+        xmp.insert(std::max<qsizetype>(pad, 0), QByteArray(before - xmp.size(), ' '));
+    }
+    pdf.replace(begin, before, xmp);
+}
+
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt, const QList<Bookmark> &bookmarks, bool *outlined)
 {
     if (outlined)
@@ -504,8 +565,10 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         w.setCreator(opt.creator);
         if (!title.isEmpty())
             w.setTitle(title);
-        if (opt.pdfA)
+        if (opt.pdfA) {
             w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+            w.setDocumentXmpMetadata(pdfaMetadata(title, author, opt.creator));
+        }
         if (!docs.empty())
             w.setPageLayout(pageLayout(*docs.front()));
         QPainter p;
@@ -514,6 +577,10 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         bool first = true;
         for (const Document *doc : docs) {
             for (int i = 0; i < doc->pageCount(); ++i) {
+                if (!first && opt.stop && opt.stop()) {
+                    p.end();
+                    return {};
+                }
                 if (!first) {
                     w.setPageLayout(pageLayout(*doc));
                     w.newPage();
@@ -525,7 +592,10 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         p.end();
     }
     stabilise(out);
-    if (!opt.pdfA && !bookmarks.isEmpty()) {
+    if (opt.pdfA)
+        setXmpDates(out);
+    // PDF/A-1 takes an outline and an author added by an update like any file.
+    if (!bookmarks.isEmpty()) {
         // The marks as pages of the whole file.
         QList<QPair<QString, int>> marks;
         for (const Bookmark &b : bookmarks) {
@@ -539,8 +609,8 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
         if (appendOutline(out, marks) && outlined)
             *outlined = true;
     }
-    // Qt's writer has no author; PDF/A keeps the information its metadata repeats.
-    if (!opt.pdfA && !author.isEmpty())
+    // Qt's writer has no author; PDF/A's metadata above already names it.
+    if (!author.isEmpty())
         appendAuthor(out, author);
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -23,6 +24,9 @@ struct PdfOptions {
     QString creator = QStringLiteral("TCE-CV");
     QString title;                               // empty: the first document's infoTitle, else its title
     QString author;                              // empty: the first document's infoAuthor
+    // Asked between pages by Qt's writer (PDF/A, rich text); true gives up
+    // and pdfBytes returns nothing. The direct writer is quick and does not ask.
+    std::function<bool()> stop;
 };
 
 // A bookmark of a combined file: its title and the page it opens, as a
@@ -44,8 +48,8 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options = PdfOptions());
 // The same with a one-level outline (the file opens with it shown).
 // Bookmarks pointing outside the documents are left out. Documents with
-// rich text go through Qt's writer, and the outline is added to its file;
-// PDF/A files are written without one and *outlined says so.
+// rich text and PDF/A files go through Qt's writer, and the outline is
+// added to its file; *outlined says whether the file has one.
 QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &options, const QList<Bookmark> &bookmarks,
                     bool *outlined = nullptr);
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options,

@@ -229,6 +229,15 @@ void writeXlsx(const QList<Sheet> &sheets, const QString &path)
     if (!tmp.isValid())
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\r%2").arg(path, tmp.errorString()));
     const QByteArray tmpPath = QFile::encodeName(tmp.filePath(QStringLiteral("planilha.xlsx")));
+    // Gone with the run if a signal stops it.
+    struct Held {
+        int dir, file;
+        ~Held()
+        {
+            PartialFiles::release(file);
+            PartialFiles::release(dir);
+        }
+    } held{PartialFiles::hold(tmp.path()), PartialFiles::hold(QFile::decodeName(tmpPath))};
     lxw_workbook *wb = workbook_new(tmpPath.constData());
     if (!wb)
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));

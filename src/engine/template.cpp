@@ -2,7 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "atomicfile.h"
 #include <QStringList>
 #include <cmath>
 
@@ -605,10 +605,12 @@ QString save(const Report &r, const QString &path)
                                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
         }
     }
-    QSaveFile f(path);
-    const QByteArray bytes = write(r).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("Não foi possível gravar o layout \"%1\":\r%2").arg(path, f.errorString()));
+    try {
+        writeFileAtomically(path, write(r).toUtf8());
+    } catch (const AppError &e) {
+        // The reason, worded for a layout.
+        throw AppError(QStringLiteral("Não foi possível gravar o layout \"%1\":\r%2").arg(path, e.message().section(u'\r', 1)));
+    }
     return backup;
 }
 

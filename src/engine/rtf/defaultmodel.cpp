@@ -1,7 +1,8 @@
 #include "defaultmodel.h"
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include "atomicfile.h"
+#include "errors.h"
 
 QString defaultModelResource() { return QStringLiteral(":/db/Quadro4TCECVanual.rtf"); }
 
@@ -17,9 +18,10 @@ bool installDefaultModel(const QString &folder)
     const QByteArray data = src.readAll();
     if (!dir.exists() && !QDir().mkpath(dir.absolutePath()))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    try {
+        writeFileAtomically(target, data);
+    } catch (const AppError &) {
         return false;
-    out.write(data);
-    return out.commit();
+    }
+    return true;
 }

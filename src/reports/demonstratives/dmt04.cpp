@@ -275,7 +275,10 @@ void Module::build(ReportContext &ctx, ReportJob &job)
     if (!rtf::writeFile(&doc, workingPath(), &err))
         throw AppError(err);
     rpt::Report &r = job.add();
+    // The job's document information (title, entity) outlives the layout put in.
+    const auto info = r.info;
     r = printReport(ctx, &doc);
+    r.info = info;
     r.bind(QStringLiteral("Inf_Cargos"), &ctx.CdsCargos);
 }
 

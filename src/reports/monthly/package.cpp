@@ -136,6 +136,12 @@ Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder
 
 Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const std::function<void(int, int)> &progress)
 {
+    return buildAnnual(ctx, outDir, rtmFolder, Options(), progress);
+}
+
+Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const Options &options,
+                   const std::function<void(int, int)> &progress)
+{
     const QString y = ctx.MEXER().trimmed();
     const QDate ini = QDate::fromString(QStringLiteral("01/01/") + y, QStringLiteral("dd/MM/yyyy"));
     const QDate fim = QDate::fromString(QStringLiteral("31/12/") + y, QStringLiteral("dd/MM/yyyy"));
@@ -143,10 +149,18 @@ Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtm
         throw ConversionError(QStringLiteral("'01/01/%1' is not a valid date").arg(y));
     ctx.dtIni = ini;
     ctx.DtFim = fim;
-    return buildSet(ctx, outDir, rtmFolder, {annualParts(), annualCombinedFileName(ctx), QStringLiteral("Anexos anuais"), false}, progress);
+    return buildSet(ctx, outDir, rtmFolder, {annualParts(), annualCombinedFileName(ctx), QStringLiteral("Anexos anuais"), false, options}, progress);
 }
 
 namespace {
+// A device, a pipe or a folder is never replaced by a PDF.
+void stage(StagedFiles &staged, const QString &path, const QByteArray &bytes)
+{
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
+    staged.write(path, bytes);
+}
+
 Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, SetOf set,
                 const std::function<void(int, int)> &progress)
 {
@@ -155,6 +169,21 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
     const QDir dir(outDir);
     Result res;
     res.parts = set.parts;
+    // Asked until it first says stop.
+    bool stopRequested = false;
+    const std::function<bool()> stopped = [&] {
+        stopRequested = stopRequested || (set.options.stop && set.options.stop());
+        return stopRequested;
+    };
+    // Nothing reaches its name before the whole set is built.
+    StagedFiles staged;
+    const int tag = ctx.tag;
+    const auto giveUp = [&] {
+        staged.discard();
+        ctx.tag = tag;
+        res.cancelled = true;
+        return res;
+    };
     std::vector<rpt::Document> checkPage;
     if (set.check) {
         try {
@@ -170,11 +199,12 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
     }
     // Each annex's pages, kept for the combined file.
     std::vector<std::vector<rpt::Document>> built(size_t(res.parts.size()));
-    const int tag = ctx.tag;
     for (int i = 0; i < res.parts.size(); ++i) {
         Part &part = res.parts[i];
         if (progress)
             progress(i, int(res.parts.size()));
+        if (stopped())
+            return giveUp();
         try {
             std::unique_ptr<ReportModule> module = Registry::create(part.id);
             ctx.tag = part.tag;
@@ -188,16 +218,19 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
             }
             rpt::PdfOptions partOptions;
             partOptions.pdfA = set.options.pdfA;
-            if (docs.size() == 1)
-                rpt::writePdf(docs.front(), dir.filePath(part.fileName), partOptions);
-            else
-                rpt::writePdf(ptrs, dir.filePath(part.fileName), partOptions);
+            partOptions.stop = stopped;
+            const QByteArray bytes = docs.size() == 1 ? rpt::pdfBytes(docs.front(), partOptions) : rpt::pdfBytes(ptrs, partOptions);
+            if (stopRequested) // while its pages were written
+                return giveUp();
+            stage(staged, dir.filePath(part.fileName), bytes);
             built[size_t(i)] = std::move(docs);
         } catch (const std::exception &e) {
             part.error = worded(e);
         }
     }
     ctx.tag = tag;
+    if (stopped())
+        return giveUp();
 
     // One bookmark per annex, on its first page.
     std::vector<const rpt::Document *> all;
@@ -222,9 +255,10 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
         }
     }
     if (all.size() > checkPage.size()) {
-        res.combinedPath = dir.filePath(set.combinedName);
+        QString combinedPath = dir.filePath(set.combinedName);
         rpt::PdfOptions options = combinedOptions(set.title, ctx.headerEntityName().trimmed());
         options.pdfA = set.options.pdfA;
+        options.stop = stopped;
         std::vector<rpt::SplitFile> files;
         if (set.options.maxMb > 0) {
             // The units the file may be cut between: the check's page, then each report.
@@ -238,20 +272,35 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
                 if (!u.docs.empty())
                     units.push_back(std::move(u));
             }
-            files = rpt::splitBySize(units, qint64(set.options.maxMb * 1e6), options);
+            files = rpt::splitBySize(units, qint64(set.options.maxMb * 1e6), options, stopped);
+            if (stopRequested)
+                return giveUp();
         }
+        QList<QPair<QString, int>> parts;
+        bool outline = false;
         if (files.size() > 1) {
             for (size_t i = 0; i < files.size(); ++i) {
                 const QString path = dir.filePath(partFileName(set.combinedName, int(i) + 1));
-                writeFileAtomically(path, files[i].bytes);
-                res.combinedParts << qMakePair(path, files[i].pages);
+                stage(staged, path, files[i].bytes);
+                parts << qMakePair(path, files[i].pages);
             }
-            res.combinedPath = res.combinedParts.front().first;
-            res.outline = !options.pdfA;
+            combinedPath = parts.front().first;
+            outline = true;
         } else {
-            rpt::writePdf(all, res.combinedPath, options, marks, &res.outline);
+            const QByteArray bytes = rpt::pdfBytes(all, options, marks, &outline);
+            if (stopRequested)
+                return giveUp();
+            stage(staged, combinedPath, bytes);
         }
+        if (stopped())
+            return giveUp();
+        staged.commit();
+        res.combinedPath = combinedPath;
+        res.combinedParts = parts;
+        res.outline = outline;
         res.combinedPages = page;
+    } else {
+        staged.commit();
     }
     if (progress)
         progress(int(res.parts.size()), int(res.parts.size()));

@@ -35,6 +35,7 @@ struct Result {
     // The combined PDF's files when it was cut by size (combinedPath is the
     // first): path and pages of each, in order.
     QList<QPair<QString, int>> combinedParts;
+    bool cancelled = false; // stopped on request: no file was written
     bool ok() const;
 };
 
@@ -51,7 +52,9 @@ QString combinedFileName(const ReportContext &ctx);
 // "ANEXOS_ANUAIS_2017.pdf" for the context's year.
 QString annualCombinedFileName(const ReportContext &ctx);
 
-// Builds the package into outDir (created when missing). The month's
+// Builds the package into outDir (created when missing). Every file is
+// written beside its name first and all are renamed into place together
+// at the end, so a failed or stopped build leaves the folder as it was. The month's
 // consistency check runs first and its page goes in front of the combined PDF. rtmFolder as for
 // ReportJob (templates folder; empty = built-in layouts). Reports that fail
 // are recorded with their message and the others still print. progress(done, all).
@@ -66,9 +69,15 @@ Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtm
 struct Options {
     double maxMb = 0;  // combined PDF cut into files of at most this many MB (10^6 bytes); 0: one file
     bool pdfA = false; // every file PDF/A-1b
+    // Asked between reports, between the pieces of a cut file and between the
+    // pages Qt's writer writes (PDF/A); true gives up: the files are all put
+    // in place at the end, so none is written.
+    std::function<bool()> stop;
 };
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const Options &options,
              const std::function<void(int, int)> &progress = {});
+Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const Options &options,
+                   const std::function<void(int, int)> &progress = {});
 // "ANEXOS_MENSAIS_03_2017.pdf", 2 -> "ANEXOS_MENSAIS_03_2017_02.pdf"
 QString partFileName(const QString &combinedName, int number);
 

@@ -331,11 +331,17 @@ void PreviewWindow::exportSheet(const QString &path)
         rpt::sheets::writeXlsx(sheets, suffix.isEmpty() ? path + QStringLiteral(".xlsx") : path);
 }
 
+namespace {
+bool g_beneathOnly = false;
+}
+
+void PreviewWindow::setBlocksBeneathOnly(bool on) { g_beneathOnly = on; }
+
 void PreviewWindow::preview(rpt::Report &report, QWidget *parent, Zoom zoom, const QString &title, const QString &pdfName)
 {
     PreviewWindow w(parent);
     // Modal from the first paint: keys must not reach the window beneath.
-    w.setWindowModality(Qt::ApplicationModal);
+    w.setWindowModality(g_beneathOnly && parent ? Qt::WindowModal : Qt::ApplicationModal);
     w.setTitle(title, pdfName);
     if (zoom == Zoom::Percent)
         w.setZoomPercent(100);

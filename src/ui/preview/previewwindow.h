@@ -59,6 +59,9 @@ public:
     // Runs start() and then the dialog modally (the report window's flow).
     static void preview(rpt::Report &report, QWidget *parent, Zoom zoom, const QString &title = QString(),
                         const QString &pdfName = QString());
+    // Previews block the whole program, or only the windows beneath them
+    // (while "Imprimir Todos" runs, so that its progress window stays clickable).
+    static void setBlocksBeneathOnly(bool on);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QDir>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -427,6 +429,9 @@ void TFrmPrincipalCV::runEntry(Catalogue::List l, int index)
     switch (e.action) {
     case CatalogueEntry::Action::ModalWindow:
         if (auto *dlg = qobject_cast<QDialog *>(window.get())) {
+            // During "Imprimir Todos" its progress window stays clickable.
+            if (m_imprimindoTodos)
+                dlg->setWindowModality(Qt::WindowModal);
             dlg->exec();
         } else {
             window->setWindowModality(Qt::ApplicationModal);
@@ -476,15 +481,68 @@ void TFrmPrincipalCV::lstCalenClick()
     runEntry(Catalogue::List::Calendarios, w->currentItem() ? w->indexOfTopLevelItem(w->currentItem()) : -1);
 }
 
+namespace {
+// "Imprimir Todos" and "Salvar Todos em PDF" while they run: a bar per
+// report and "Cancelar", which stops after the report under way.
+std::unique_ptr<QProgressDialog> progressDialog(QWidget *parent, const QString &title, int count)
+{
+    auto d = std::make_unique<QProgressDialog>(parent);
+    d->setObjectName("dlgProgresso");
+    d->setWindowTitle(title);
+    d->setCancelButtonText(QStringLiteral("Cancelar"));
+    d->setRange(0, std::max(count, 1));
+    d->setMinimumDuration(0);
+    d->setAutoReset(false);
+    d->setAutoClose(false);
+    d->setMinimumWidth(360);
+    return d;
+}
+
+QString runningLabel(const QString &verb, const QString &caption, int done, int all)
+{
+    return QStringLiteral("%1 %2 (%3 de %4)").arg(verb, caption).arg(done + 1).arg(all);
+}
+}
+
+void TFrmPrincipalCV::imprimirTodos(Catalogue::List l, int count, void (TFrmPrincipalCV::*click)())
+{
+    QTreeWidget *w = list(l);
+    count = std::min(count, w->topLevelItemCount());
+    // Without a parent and above the report windows, which are modal to this
+    // window only while the run lasts: "Cancelar" stays within reach.
+    auto dlg = progressDialog(nullptr, QStringLiteral("Imprimir Todos"), count);
+    dlg->setWindowFlag(Qt::WindowStaysOnTopHint);
+    dlg->show();
+    // In a corner of this window, not over the middle of the report windows.
+    dlg->move(frameGeometry().left() + 16, std::max(frameGeometry().top(), frameGeometry().bottom() - dlg->frameGeometry().height() - 16));
+    m_imprimindoTodos = true;
+    PreviewWindow::setBlocksBeneathOnly(true);
+    auto done = qScopeGuard([this] {
+        m_imprimindoTodos = false;
+        PreviewWindow::setBlocksBeneathOnly(false);
+    });
+    for (int i = 0; i < count; ++i) {
+        if (dlg->wasCanceled()) {
+            dlg.reset();
+            Messages::info(this, QString::fromUtf8("Impressão cancelada após o %1: os relatórios seguintes não foram impressos.")
+                                     .arg(w->topLevelItem(std::max(i - 1, 0))->text(0)));
+            return;
+        }
+        dlg->setLabelText(runningLabel(QStringLiteral("Imprimindo"), w->topLevelItem(i)->text(0), i, count));
+        dlg->setValue(i);
+        m_pgbr->setMaximum(count);
+        m_pgbr->setValue(i);
+        w->setCurrentItem(w->topLevelItem(i));
+        (this->*click)();
+    }
+    m_pgbr->setValue(count);
+}
+
 void TFrmPrincipalCV::Button1Click()
 {
     if (monthMissing())
         return;
-    QTreeWidget *w = list(Catalogue::List::Mensais);
-    for (int i = 0; i <= 18; ++i) {
-        w->setCurrentItem(w->topLevelItem(i));
-        lstMensaisClick();
-    }
+    imprimirTodos(Catalogue::List::Mensais, 19, &TFrmPrincipalCV::lstMensaisClick);
 }
 
 void TFrmPrincipalCV::btnSalvarTodosClick()
@@ -528,9 +586,30 @@ void TFrmPrincipalCV::btnConferirClick()
 void TFrmPrincipalCV::salvarTodosEm(const QString &folder)
 {
     reopenCdsCargos();
-    WaitScope wait(this);
-    const auto result = reports::package::build(m_ctx, folder, Retorna_Diretorio(QStringLiteral("RTM")), m_ctx.progress);
-    wait.close();
+    const QList<reports::package::Part> planned = reports::package::monthlyParts();
+    auto dlg = progressDialog(this, QStringLiteral("Salvar Todos em PDF"), int(planned.size()));
+    // Modal: while the package builds, only "Cancelar" takes a click.
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->show();
+    reports::package::Options options;
+    options.stop = [&dlg] {
+        QApplication::processEvents();
+        return dlg->wasCanceled();
+    };
+    const auto progress = [&](int done, int all) {
+        dlg->setMaximum(std::max(all, 1));
+        dlg->setLabelText(done < all && done < planned.size() ? runningLabel(QStringLiteral("Gravando"), planned[done].caption, done, all)
+                                                              : QStringLiteral("Gravando os arquivos..."));
+        dlg->setValue(done);
+        if (m_ctx.progress)
+            m_ctx.progress(done, all);
+    };
+    const auto result = reports::package::build(m_ctx, folder, Retorna_Diretorio(QStringLiteral("RTM")), options, progress);
+    dlg.reset();
+    if (result.cancelled) {
+        Messages::info(this, QString::fromUtf8("Gravação cancelada: nenhum arquivo foi gravado em \"%1\".").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
     QStringList lines;
     for (const auto &part : result.parts)
         for (const QString &notice : part.notices)
@@ -545,14 +624,7 @@ void TFrmPrincipalCV::salvarTodosEm(const QString &folder)
                           QMessageBox::NoButton});
 }
 
-void TFrmPrincipalCV::Button2Click()
-{
-    QTreeWidget *w = list(Catalogue::List::Anuais);
-    for (int i = 0; i <= 10; ++i) {
-        w->setCurrentItem(w->topLevelItem(i));
-        lstAnuaisClick();
-    }
-}
+void TFrmPrincipalCV::Button2Click() { imprimirTodos(Catalogue::List::Anuais, 11, &TFrmPrincipalCV::lstAnuaisClick); }
 
 void TFrmPrincipalCV::SpeedButton4Click()
 {

@@ -83,6 +83,9 @@ private:
     void runEntry(Catalogue::List l, int index);
     bool monthMissing();
     void clearChecks(QTreeWidget *w);
+    // Entries 0 to count - 1 of a list in turn, with a progress window whose
+    // "Cancelar" stops the run after the report under way.
+    void imprimirTodos(Catalogue::List l, int count, void (TFrmPrincipalCV::*click)());
     void uncheckSelected(QTreeWidget *w);
 
     Database m_conexao;
@@ -91,6 +94,7 @@ private:
     QString m_userName;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_imprimindoTodos = false;
     Catalogue::List m_current = Catalogue::List::Mensais;
 
     QComboBox *m_cboMes = nullptr;
