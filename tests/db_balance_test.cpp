@@ -142,17 +142,7 @@ TEST(Balance, SmallYearBalancesEveryMonth)
 
 TEST(Balance, MediumYearBalancesEveryMonth)
 {
-    QTemporaryDir dir;
-    DemoOptions o;
-    o.size = "medium";
-    o.year = fixturedb::kYear;
-    ConnectionParams c;
-    c.user = "SYSDBA";
-    const QString path = dir.filePath("medium.fdb");
-    createDemoDatabase(path, o, c);
-    c.database = path;
-    Database db;
-    db.open(c);
+    Database &db = fixturedb::generated("medium");
     checkYear(db);
     checkFundLinks(db);
 }

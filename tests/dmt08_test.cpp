@@ -315,16 +315,7 @@ TEST(Dmt08, FasterStatementsReturnTheSameRows)
     EXPECT_TRUE(sent[1].sql.contains("DESDIS.FICHA + 0 = DESPES.FICHA"));
     EXPECT_TRUE(sent[3].sql.contains("DESDIS.FICHA + 0 = DESPES.FICHA"));
 
-    QTemporaryDir dir;
-    DemoOptions o;
-    o.size = "medium";
-    o.year = fixturedb::kYear;
-    ConnectionParams c;
-    c.user = "SYSDBA";
-    c.database = dir.filePath("medium.fdb");
-    createDemoDatabase(c.database, o, c);
-    Database medium;
-    medium.open(c);
+    Database &medium = fixturedb::generated("medium");
     for (int month : {3, 12})
         for (const yearmodel::Selection &s : selections)
             expectSameRows(medium, month, s);

@@ -315,17 +315,7 @@ TEST(QuadroIII, GroupedReadEqualsTheOneStatementSmall)
 
 TEST(QuadroIII, GroupedReadEqualsTheOneStatementMedium)
 {
-    QTemporaryDir dir;
-    DemoOptions o;
-    o.size = "medium";
-    o.year = fixturedb::kYear;
-    ConnectionParams c;
-    c.user = "SYSDBA";
-    const QString path = dir.filePath("medium.fdb");
-    createDemoDatabase(path, o, c);
-    c.database = path;
-    Database db;
-    db.open(c);
+    Database &db = fixturedb::generated("medium");
     // One history longer than the short one, so that the full text comes as a blob.
     const QString longHistory = QString("Aquisição parcelada ").repeated(20);
     {

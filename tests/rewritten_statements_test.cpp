@@ -54,18 +54,11 @@ void addOddRows(Database &db)
 // The medium year, generated once for the whole run, with the odd rows.
 Database &medium()
 {
-    static QTemporaryDir dir;
-    static Database db;
-    if (!db.isOpen()) {
-        DemoOptions o;
-        o.size = "medium";
-        o.year = fixturedb::kYear;
-        ConnectionParams c;
-        c.user = "SYSDBA";
-        c.database = dir.filePath("medium.fdb");
-        createDemoDatabase(c.database, o, c);
-        db.open(c);
+    static bool odd = false;
+    Database &db = fixturedb::generated("medium");
+    if (!odd) {
         addOddRows(db);
+        odd = true;
     }
     return db;
 }

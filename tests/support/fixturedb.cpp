@@ -2,6 +2,7 @@
 #include "db/generator/demodb.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -63,6 +64,24 @@ Database &database()
         d->open(params());
         return d;
     }();
+    return *db;
+}
+
+Database &generated(const QString &size)
+{
+    static QHash<QString, std::shared_ptr<Database>> made;
+    std::shared_ptr<Database> &db = made[size];
+    if (!db) {
+        DemoOptions o;
+        o.size = size;
+        o.year = kYear;
+        ConnectionParams c = sysdba();
+        c.database = folder().filePath(size + QStringLiteral(".fdb"));
+        createDemoDatabase(c.database, o, c);
+        auto d = std::make_shared<Database>();
+        d->open(c);
+        db = d;
+    }
     return *db;
 }
 }

@@ -18,4 +18,7 @@ QString path();
 ConnectionParams params();
 // An open connection to it, shared by the process.
 Database &database();
+// A demo year of another size ("medium") and the fixture's year, generated on
+// first use into this process's folder; the connection is shared by the process.
+Database &generated(const QString &size);
 }
