@@ -5,6 +5,7 @@
 #include "render.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -13,10 +14,14 @@ using namespace rpt;
 
 namespace {
 
-const char *kUsage = "usage: engine_bench [ROWS...] [--runs N]\n"
+const char *kUsage = "usage: engine_bench [ROWS...] [--runs N] [--file | --stream]\n"
                      "  A synthetic report of ROWS detail rows (default 10000 100000) in three\n"
                      "  nested groups, laid out and written to PDF N times (default 3); wall-clock\n"
-                     "  milliseconds as min/median/max, average CPU milliseconds per run in brackets.\n";
+                     "  milliseconds as min/median/max, average CPU milliseconds per run in brackets.\n"
+                     "  --file: laid out whole, then written to a file (as tcecv render did);\n"
+                     "  --stream: each page written to the file as it is laid out (tcecv render).\n"
+                     "  Peak MB is the process's high-water mark: run one mode and size per process\n"
+                     "  to compare them.\n";
 
 std::shared_ptr<Dataset> makeData(int rows)
 {
@@ -106,6 +111,8 @@ int main(int argc, char **argv)
         runs = std::max(1, args.value(at + 1).toInt());
         args.remove(at, 2);
     }
+    const bool toFile = args.removeAll("--file") > 0;
+    const bool stream = args.removeAll("--stream") > 0;
     QList<int> sizes;
     for (const QString &a : args)
         if (a.toInt() > 0)
@@ -113,6 +120,42 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     bench::banner("engine_bench");
+    if (toFile || stream) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bench.pdf");
+        std::printf("%d runs, %s; wall-clock ms as min/median/max, average CPU ms per run in brackets.\n", runs,
+                    stream ? "pages streamed to the file" : "document laid out whole, then written to the file");
+        std::printf("%8s %7s %9s %26s %9s %8s\n", "rows", "pages", "data ms", "layout+pdf ms [cpu]", "pages/s", "peak MB");
+        for (int rows : sizes) {
+            QElapsedTimer t;
+            t.start();
+            auto ds = makeData(rows);
+            const qint64 dataMs = t.elapsed();
+            Report r = makeReport(ds);
+            std::vector<double> ms;
+            double cpu = 0;
+            int pages = 0;
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer wt;
+                wt.start();
+                const double c0 = cpuMs();
+                if (stream) {
+                    pages = layoutToPdf({&r}, path).front();
+                } else {
+                    Document doc = layout(r);
+                    writePdf(doc, path);
+                    pages = doc.pageCount();
+                }
+                ms.push_back(wt.nsecsElapsed() / 1e6);
+                cpu += cpuMs() - c0;
+            }
+            const bench::Stats st = bench::stats(ms);
+            std::printf("%8d %7d %9lld %17s [%6.0f] %9.0f %8.1f\n", rows, pages, dataMs, bench::mmm(st, 0).constData(), cpu / runs,
+                        pages * 1000.0 / std::max(1.0, st.median), peakKb() / 1024.0);
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     std::printf("%d runs; wall-clock ms as min/median/max, average CPU ms per run in brackets (the machine may be shared).\n", runs);
     std::printf("%8s %7s %9s %26s %26s %9s %12s %14s %8s\n", "rows", "pages", "data ms", "layout ms [cpu]", "pdf ms [cpu]",
                 "pages/s", "first pg ms", "preview 1st ms", "peak MB");

@@ -275,3 +275,99 @@ TEST(EnginePdf, PicturesAreWrittenDirectlyOnceAndWhereTheyBelong)
     for (const auto &p : probes)
         EXPECT_EQ(page.pixelColor(p.xMm * 10, p.yMm * 10), p.color) << p.xMm << "," << p.yMm;
 }
+
+namespace {
+
+// Groups of 40 mm kept together on a 100 mm page with 75 mm for the body:
+// one group per page, the second one of each page moved to the next.
+Report groupedReport(int groups, const QString &rowText)
+{
+    auto ds = std::make_shared<Dataset>(QStringLiteral("d"));
+    ds->addField("G", FieldType::Integer);
+    ds->addField("NOME", FieldType::String, 40);
+    for (int g = 1; g <= groups; ++g)
+        for (int i = 1; i <= 7; ++i)
+            ds->appendRow({g, QStringLiteral("%1 %2.%3").arg(rowText).arg(g).arg(i)});
+    Report r;
+    r.paper.name = QStringLiteral("Custom");
+    r.paper.width = 120;
+    r.paper.height = 100;
+    r.paper.marginLeft = r.paper.marginTop = r.paper.marginRight = r.paper.marginBottom = 5;
+    r.pipeline = "d";
+    r.bind("d", ds);
+    r.pageHeader.height = 10;
+    r.pageHeader.label("t", {0, 0, 50, 4}, "Listagem").bold();
+    r.pageHeader.system("pg", {60, 0, 50, 4}, SystemVarType::PageNofM).right();
+    r.pageHeader.system("n", {0, 5, 20, 4}, SystemVarType::PageNumber);
+    r.pageHeader.system("m", {30, 5, 20, 4}, SystemVarType::PageCount).center();
+    Group &g = r.addGroup("g", "G");
+    g.keepTogether = true;
+    g.reprintHeader = false;
+    g.header.height = 5;
+    g.header.dbText("k", {0, 0, 30, 4}, "G").bold();
+    r.detail.height = 5;
+    r.detail.dbText("nome", {10, 0, 80, 4}, "NOME");
+    r.pageFooter.height = 5;
+    r.pageFooter.label("q", {0, 0, 60, 4}, "Rodapé").italic();
+    return r;
+}
+
+}
+
+TEST(EnginePdf, StreamedPagesReadAsTheHeldDocument)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        std::vector<int> groups; // reports of one file, their group counts
+        QString rowText;
+    } cases[] = {
+        {"one report", {5}, "Linha"},
+        {"two reports, each numbered on its own", {5, 2}, "Linha"},
+        {"a character no face has: Qt's writer", {3}, QString::fromUtf8("Linha \xEE\x80\x80")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Report> reports;
+        for (int n : c.groups)
+            reports.push_back(groupedReport(n, c.rowText));
+        std::vector<Report *> ptrs;
+        for (Report &r : reports)
+            ptrs.push_back(&r);
+        const QString streamed = dir.filePath("streamed.pdf"), held = dir.filePath("held.pdf");
+        const std::vector<int> counts = layoutToPdf(ptrs, streamed);
+        EXPECT_EQ(counts, c.groups);
+
+        std::vector<Document> docs;
+        std::vector<const Document *> dp;
+        for (Report &r : reports)
+            docs.push_back(layout(r));
+        for (const Document &d : docs)
+            dp.push_back(&d);
+        writePdf(dp, held);
+
+        int total = 0;
+        for (int n : c.groups)
+            total += n;
+        EXPECT_TRUE(tools::output("pdfinfo", {streamed}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(total))));
+        int page = 0;
+        for (int n : c.groups) {
+            for (int k = 1; k <= n; ++k) {
+                ++page;
+                const QStringList args{"-layout", "-f", QString::number(page), "-l", QString::number(page)};
+                const QString text = tools::output("pdftotext", args + QStringList{streamed, "-"});
+                EXPECT_EQ(text, tools::output("pdftotext", args + QStringList{held, "-"})) << "page " << page;
+                EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(k).arg(n))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("^\\s*%1\\s+%2\\s*$").arg(k).arg(n),
+                                                             QRegularExpression::MultilineOption)))
+                    << text.toStdString();
+                // The group of the page, whole: the kept group moved off the page before.
+                EXPECT_TRUE(text.contains(QStringLiteral("%1.1").arg(k)) && text.contains(QStringLiteral("%1.7").arg(k)))
+                    << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("%1.1").arg(k + 1))) << text.toStdString();
+            }
+        }
+    }
+}

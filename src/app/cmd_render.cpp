@@ -31,6 +31,29 @@ int renderWithContext(ReportContext &ctx, const QString &reportId, const Outputs
     if (!tag.isEmpty())
         ctx.tag = toIntStrict(tag);
     reports::ReportJob job = reports::ReportJob::forContext(*module, ctx);
+    if (!out.pdf.isEmpty() && out.xlsx.isEmpty() && out.csv.isEmpty()) {
+        // Only the PDF: its pages go to the file as they are laid out.
+        module->build(ctx, job);
+        std::vector<rpt::Report *> reps;
+        for (auto &r : job.reports())
+            reps.push_back(r.get());
+        auto notices = [&] {
+            for (const QString &notice : job.notices())
+                std::fprintf(stderr, "%s\n", QString(notice).replace(u'\r', u'\n').toUtf8().constData());
+        };
+        std::vector<int> counts;
+        try {
+            counts = rpt::layoutToPdf(reps, out.pdf);
+        } catch (...) {
+            notices();
+            throw;
+        }
+        notices();
+        *pages = 0;
+        for (int n : counts)
+            *pages += n;
+        return 0;
+    }
     const std::vector<rpt::Document> docs = reports::buildDocuments(*module, ctx, job);
     for (const QString &notice : job.notices())
         std::fprintf(stderr, "%s\n", QString(notice).replace(u'\r', u'\n').toUtf8().constData());

@@ -117,52 +117,85 @@ StagedFiles::~StagedFiles() { discard(); }
 
 void StagedFiles::write(const QString &path, const QByteArray &bytes)
 {
+    QIODevice *f = open(path);
+    errno = 0;
+    if (f->write(bytes) != bytes.size())
+        failOpened(errno);
+    close();
+}
+
+void StagedFiles::failOpened(int sysError)
+{
+    try {
+        failed(m_openedPath, *m_open, sysError);
+    } catch (...) {
+        dropOpened();
+        throw;
+    }
+}
+
+QIODevice *StagedFiles::open(const QString &path)
+{
+    if (m_open)
+        dropOpened();
     // Through a link, as an editor would save: the link stays a link.
     QString target = path;
     if (const QFileInfo fi(path); fi.isSymLink())
         target = fi.symLinkTarget();
     Staged s{target, QString(), -1};
-    QFile f;
+    auto f = std::make_unique<QFile>();
     for (int attempt = 0;; ++attempt) {
         s.temp = target + u'.' + randomSuffix();
-        f.setFileName(s.temp);
+        f->setFileName(s.temp);
         SignalsHeld held;
         errno = 0;
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        if (f->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             s.slot = PartialFiles::hold(s.temp);
             break;
         }
         if (!QFileInfo::exists(s.temp) || attempt > 20)
-            failed(path, f, errno);
+            failed(path, *f, errno);
     }
-    auto drop = [&] {
-        f.close();
-        QFile::remove(s.temp);
-        PartialFiles::release(s.slot);
-    };
-    errno = 0;
-    if (f.write(bytes) != bytes.size()) {
-        const int e = errno;
-        drop();
-        failed(path, f, e);
-    }
+    m_open = std::move(f);
+    m_opened = s;
+    m_openedPath = path;
+    return m_open.get();
+}
+
+void StagedFiles::dropOpened()
+{
+    if (!m_open)
+        return;
+    m_open->close();
+    QFile::remove(m_opened.temp);
+    PartialFiles::release(m_opened.slot);
+    m_open.reset();
+}
+
+void StagedFiles::close()
+{
+    if (!m_open)
+        return;
+    QFile &f = *m_open;
+    const Staged s = m_opened;
+    // A write refused on the way (a full disk) left its mark on the file.
+    if (f.error() != QFileDevice::NoError)
+        failOpened(0);
     errno = 0;
 #ifdef Q_OS_WIN
     const bool synced = _commit(f.handle()) == 0;
 #else
     const bool synced = ::fsync(f.handle()) == 0;
 #endif
-    if (!synced) {
-        const int e = errno;
-        drop();
-        failed(path, f, e);
-    }
+    if (!synced)
+        failOpened(errno);
     f.close();
+    m_open.reset();
     // A replaced file keeps who may read it.
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(s.temp, QFile::permissions(target));
+    if (QFileInfo::exists(s.target))
+        QFile::setPermissions(s.temp, QFile::permissions(s.target));
     for (qsizetype i = 0; i < m_files.size(); ++i) {
-        if (m_files[i].target == target) {
+        if (m_files[i].target == s.target) {
             QFile::remove(m_files[i].temp);
             PartialFiles::release(m_files[i].slot);
             m_files.removeAt(i);
@@ -193,6 +226,7 @@ void StagedFiles::commit()
 
 void StagedFiles::discard()
 {
+    dropOpened();
     for (const Staged &s : std::as_const(m_files)) {
         QFile::remove(s.temp);
         PartialFiles::release(s.slot);

@@ -2,6 +2,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
+
+class QFile;
+class QIODevice;
 
 // Writes bytes to a temporary file beside path, checks that every byte
 // reached the disk and renames it over path; on any failure the old file is
@@ -21,6 +25,11 @@ public:
     StagedFiles &operator=(const StagedFiles &) = delete;
     ~StagedFiles();
     void write(const QString &path, const QByteArray &bytes); // throws AppError
+    // A file written in pieces: open() gives the temporary beside path to
+    // write to; close() checks that every byte reached the disk and stages
+    // it as write() does. Both throw AppError.
+    QIODevice *open(const QString &path);
+    void close();
     // Renames every file over its target, in the order written. Throws
     // AppError when one cannot be renamed; the ones after it are removed.
     void commit();
@@ -33,6 +42,11 @@ private:
         int slot = -1;
     };
     QList<Staged> m_files;
+    std::unique_ptr<QFile> m_open; // between open() and close()
+    Staged m_opened;
+    QString m_openedPath;
+    void dropOpened();
+    [[noreturn]] void failOpened(int sysError);
 };
 
 // Files a run must not leave behind when a signal stops it. The table is

@@ -8,6 +8,7 @@
 #include "fontmap.h"
 #include <QCryptographicHash>
 #include <QHash>
+#include <QIODevice>
 #include <QRawFont>
 #include <QtEndian>
 #include <zlib.h>
@@ -295,7 +296,28 @@ class Writer {
 public:
     QByteArray out;
     std::vector<qsizetype> offsets{0};
+    // Streamed: out goes to the device in pieces, base counts what went.
+    QIODevice *device = nullptr;
+    qsizetype base = 0;
+    bool ioFailed = false;
 
+    qsizetype pos() const { return base + out.size(); }
+    void flush(bool all = false)
+    {
+        if (!device || out.isEmpty() || (!all && out.size() < (1 << 20)))
+            return;
+        // A short write is tried again for the rest, so a full disk ends
+        // as an error on the device, which the caller reports.
+        for (qsizetype done = 0; done < out.size() && !ioFailed;) {
+            const qint64 n = device->write(out.constData() + done, out.size() - done);
+            if (n <= 0)
+                ioFailed = true;
+            else
+                done += qsizetype(n);
+        }
+        base += out.size();
+        out.resize(0); // keeps its room
+    }
     int reserve()
     {
         offsets.push_back(-1);
@@ -303,7 +325,7 @@ public:
     }
     void begin(int obj)
     {
-        offsets[size_t(obj)] = out.size();
+        offsets[size_t(obj)] = pos();
         out += QByteArray::number(obj) + " 0 obj\n";
     }
     void end() { out += "endobj\n"; }
@@ -349,19 +371,60 @@ bool supports(const Document &doc)
     return true;
 }
 
-QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title, const QList<Mark> &marks,
-                 const QString &author)
-{
+struct Stream::Impl {
     Writer w;
-    w.out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    const int catalog = w.reserve();
-    const int pagesObj = w.reserve();
-    const int info = w.reserve();
+    QString creator;
+    int catalog = 0, pagesObj = 0, info = 0;
+    bool failed = false;
 
     // Faces by family and style; fonts of every document map to them.
     std::vector<std::unique_ptr<Face>> faces;
     QHash<QString, Face *> byKey;
-    auto faceFor = [&](const FontSpec &f) {
+    std::vector<std::vector<Face *>> fontFace; // per document, per font
+
+    struct Picture {
+        int obj = 0;
+        QImage image;
+    };
+    std::vector<Picture> pictures;
+    QHash<QByteArray, int> pictureByContent;
+    std::map<std::pair<size_t, int>, int> pictureOf; // (document, image) -> picture + 1
+
+    std::vector<int> kids;
+    std::vector<int> firstPage;   // per document, index into kids
+    std::vector<double> heights;  // per document, page height in points
+    std::vector<char> held;       // per document: its page count was final from the start
+    QString firstTitle;
+
+    // A page count text of a streamed page: a form placed on the page and
+    // written when the document ends and the count is known.
+    struct Deferred {
+        Item item;
+        int page = 0;
+        int obj = 0;
+    };
+    std::vector<Deferred> deferred; // of the current document
+
+    QByteArray content;
+    std::string glyphBytes;
+    // A run of glyphs of one face: bytes [from, to) of glyphBytes.
+    struct Seg {
+        Face *face;
+        qsizetype from, to;
+        bool gapBefore; // a justified line widens the space before it
+    };
+    std::vector<Seg> segs;
+
+    // What the content has set so far, so it is set only when it changes.
+    struct State {
+        QRgb fillColor = 0xff000000, strokeColor = 0xff000000;
+        const Face *textFace = nullptr;
+        double textSize = -1;
+        double lineWidth = -1;
+    };
+
+    Face *faceFor(const FontSpec &f)
+    {
         const QString key = f.family + (f.bold ? "|b" : "|") + (f.italic ? "i" : "");
         if (Face *face = byKey.value(key))
             return face;
@@ -387,14 +450,20 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         byKey.insert(key, face);
         faces.push_back(std::move(nf));
         return face;
-    };
-    std::vector<std::vector<Face *>> fontFace(docs.size());
-    for (size_t d = 0; d < docs.size(); ++d)
-        for (const FontSpec &f : docs[d]->fonts)
-            fontFace[d].push_back(faceFor(f));
+    }
+
+    // The layout adds fonts as it meets them: map the new ones.
+    void mapFonts(size_t d, const Document &doc)
+    {
+        auto &map = fontFace[d];
+        while (map.size() < size_t(doc.fonts.size()))
+            map.push_back(faceFor(doc.fonts[qsizetype(map.size())]));
+    }
+
     // A character the layout's face lacks (a dash, an arrow) is taken from
     // the widest-covering installed face of the same weight and slant.
-    auto glyphOf = [&](Face *face, QChar c, quint32 &g, double &a) -> Face * {
+    Face *glyphOf(Face *face, QChar c, quint32 &g, double &a)
+    {
         if (face->lookup(c, g, a))
             return face;
         if (!face->fallback) {
@@ -407,17 +476,12 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         if (face->fallback != face && face->fallback->lookup(c, g, a))
             return face->fallback;
         return nullptr;
-    };
+    }
 
     // Pictures are written once each: a header logo repeats on every page
     // as a fresh copy of the same pixels.
-    struct Picture {
-        int obj = 0;
-        QImage image;
-    };
-    std::vector<Picture> pictures;
-    QHash<QByteArray, int> pictureByContent;
-    auto pictureFor = [&](const QImage &img) {
+    int pictureFor(const QImage &img)
+    {
         QCryptographicHash h(QCryptographicHash::Sha1);
         h.addData(QByteArrayView(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
         const QByteArray key = h.result() + QByteArray::number(img.width()) + 'x' + QByteArray::number(img.height()) + '/' +
@@ -429,226 +493,311 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         pictures.push_back({w.reserve(), img});
         pictureByContent.insert(key, index);
         return index;
-    };
-
-    std::map<std::pair<size_t, int>, int> pictureOf; // (document, image) -> picture + 1
-    std::vector<int> kids;
-    std::vector<int> firstPage(docs.size(), 0); // index into kids
-    QByteArray content;
-    std::string glyphBytes;
-    // A run of glyphs of one face: bytes [from, to) of glyphBytes.
-    struct Seg {
-        Face *face;
-        qsizetype from, to;
-        bool gapBefore; // a justified line widens the space before it
-    };
-    std::vector<Seg> segs;
-    for (size_t d = 0; d < docs.size(); ++d) {
-        const Document &doc = *docs[d];
-        const double H = doc.pageSize.height() * kPt;
-        firstPage[d] = int(kids.size());
-        for (int p = 0; p < doc.pageCount(); ++p) {
-            content.resize(0); // keeps its room for the next page
-            std::vector<char> usedFonts(faces.size(), 0);
-            std::vector<int> usedPictures;
-            QRgb fillColor = 0xff000000, strokeColor = 0xff000000;
-            const Face *textFace = nullptr;
-            double textSize = -1;
-            double lineWidth = -1;
-            for (const Item &it : doc.pages[size_t(p)].items) {
-                if (it.kind == Item::Text) {
-                    const QString s = doc.text(it, p);
-                    if (s.isEmpty())
-                        continue;
-                    Face *face = fontFace[d][it.font];
-                    const double size = doc.fonts[it.font].size > 0 ? doc.fonts[it.font].size : 8;
-                    // Runs of glyphs of one face each, their bytes one after the other in glyphBytes.
-                    segs.clear();
-                    glyphBytes.clear();
-                    double width = 0;
-                    // Justified: the spaces between words take up the line's spare room.
-                    qsizetype firstWord = 0, lastWord = s.size() - 1;
-                    while (firstWord < s.size() && s.at(firstWord).isSpace())
-                        ++firstWord;
-                    while (lastWord >= 0 && s.at(lastWord).isSpace())
-                        --lastWord;
-                    int gaps = 0;
-                    bool pendingGap = false;
-                    for (qsizetype ci = 0; ci < s.size(); ++ci) {
-                        const QChar c = s.at(ci);
-                        quint32 g = 0;
-                        double a = 0;
-                        Face *from = glyphOf(face, c, g, a);
-                        if (!from) {
-                            if (!c.isSpace() && c.category() != QChar::Other_Control)
-                                return QByteArray(); // no face has it: Qt's writer looks further
-                            from = face;
-                        }
-                        if (segs.empty() || segs.back().face != from || pendingGap) {
-                            if (!segs.empty())
-                                segs.back().to = qsizetype(glyphBytes.size());
-                            segs.push_back({from, qsizetype(glyphBytes.size()), 0, pendingGap});
-                        }
-                        pendingGap = false;
-                        glyphPair(glyphBytes, g);
-                        if (it.align == Align::Justify && c == u' ' && ci > firstWord && ci < lastWord &&
-                            !s.at(ci + 1).isSpace()) {
-                            pendingGap = true;
-                            ++gaps;
-                        }
-                        width += a;
-                        if (g)
-                            from->markUsed(g, c);
-                    }
-                    if (!segs.empty())
-                        segs.back().to = qsizetype(glyphBytes.size());
-                    width = width * size / 1000.0;
-                    double x = it.x * kPt;
-                    const double bw = it.w * kPt;
-                    // Text-space shift before each widened word, in thousandths of the size.
-                    const double spread = gaps > 0 && bw > width ? (bw - width) / gaps * 1000.0 / size : 0;
-                    if (spread > 0)
-                        width = bw;
-                    if (it.align == Align::Right)
-                        x += bw - width;
-                    else if (it.align == Align::Center)
-                        x += (bw - width) / 2;
-                    const double base = H - (it.y * kPt + face->ascent * size / 1000.0);
-                    if (usedFonts.size() < faces.size())
-                        usedFonts.resize(faces.size(), 0);
-                    if (it.color != fillColor) {
-                        fillColor = it.color;
-                        num(content, qRed(it.color) / 255.0); content += ' ';
-                        num(content, qGreen(it.color) / 255.0); content += ' ';
-                        num(content, qBlue(it.color) / 255.0); content += " rg\n";
-                    }
-                    content += "BT ";
-                    num(content, x);
-                    content += ' ';
-                    num(content, base);
-                    content += " Td";
-                    for (const Seg &seg : segs) {
-                        usedFonts[size_t(seg.face->index)] = 1;
-                        // The font stays set from one text object to the next.
-                        if (seg.face != textFace || size != textSize) {
-                            textFace = seg.face;
-                            textSize = size;
-                            content += " /F";
-                            content += QByteArray::number(seg.face->index);
-                            content += ' ';
-                            num(content, size);
-                            content += " Tf";
-                        }
-                        const QByteArrayView glyphs(glyphBytes.data() + seg.from, seg.to - seg.from);
-                        if (seg.gapBefore && spread > 0) {
-                            content += " [";
-                            num(content, -spread);
-                            content += " (";
-                            content += glyphs;
-                            content += ")] TJ";
-                        } else {
-                            content += " (";
-                            content += glyphs;
-                            content += ") Tj";
-                        }
-                    }
-                    content += " ET\n";
-                    if (doc.fonts[it.font].underline) {
-                        num(content, x); content += ' '; num(content, base - size * 0.12); content += " m ";
-                        num(content, x + width); content += ' '; num(content, base - size * 0.12); content += " l S\n";
-                    }
-                } else if (it.kind == Item::Line || it.kind == Item::Rect) {
-                    const double pw = std::max(0.1, double(it.pen));
-                    if (pw != lineWidth) {
-                        lineWidth = pw;
-                        num(content, pw);
-                        content += " w\n";
-                    }
-                    if (it.color != strokeColor) {
-                        strokeColor = it.color;
-                        num(content, qRed(it.color) / 255.0); content += ' ';
-                        num(content, qGreen(it.color) / 255.0); content += ' ';
-                        num(content, qBlue(it.color) / 255.0); content += " RG\n";
-                    }
-                    const double x = it.x * kPt, y = H - it.y * kPt;
-                    if (it.kind == Item::Line) {
-                        const bool vertical = it.flags & Item::Vertical;
-                        const int count = (it.flags & Item::DoubleLine) ? 2 : 1;
-                        const double gap = pw * 2.5;
-                        for (int k = 0; k < count; ++k) {
-                            const double off = k * gap;
-                            if (vertical) {
-                                num(content, x + off); content += ' '; num(content, y); content += " m ";
-                                num(content, x + off); content += ' '; num(content, y - it.h * kPt); content += " l S\n";
-                            } else {
-                                num(content, x); content += ' '; num(content, y - off); content += " m ";
-                                num(content, x + it.w * kPt); content += ' '; num(content, y - off); content += " l S\n";
-                            }
-                        }
-                    } else {
-                        const bool fill = qAlpha(it.fill) > 0;
-                        if (fill) {
-                            num(content, qRed(it.fill) / 255.0); content += ' ';
-                            num(content, qGreen(it.fill) / 255.0); content += ' ';
-                            num(content, qBlue(it.fill) / 255.0); content += " rg\n";
-                            fillColor = it.fill;
-                        }
-                        num(content, x); content += ' '; num(content, y - it.h * kPt); content += ' ';
-                        num(content, it.w * kPt); content += ' '; num(content, it.h * kPt);
-                        content += it.pen > 0 ? (fill ? " re B\n" : " re S\n") : (fill ? " re f\n" : " re n\n");
-                    }
-                } else if (it.kind == Item::Image) {
-                    const int idx = it.value.toInt();
-                    if (idx < 0 || idx >= doc.images.size() || doc.images[idx].isNull())
-                        continue;
-                    const QImage &img = doc.images[idx];
-                    QSizeF size(it.w, it.h);
-                    if (it.flags & 1) // keep the picture's proportions, from the top-left corner
-                        size = img.size().toSizeF().scaled(size, Qt::KeepAspectRatio);
-                    // The same picture of a document is hashed once, not on every page.
-                    auto &known = pictureOf[std::make_pair(d, idx)];
-                    if (!known)
-                        known = pictureFor(img) + 1;
-                    const int pic = known - 1;
-                    if (std::find(usedPictures.begin(), usedPictures.end(), pic) == usedPictures.end())
-                        usedPictures.push_back(pic);
-                    content += "q ";
-                    num(content, size.width() * kPt);
-                    content += " 0 0 ";
-                    num(content, size.height() * kPt);
-                    content += ' ';
-                    num(content, it.x * kPt);
-                    content += ' ';
-                    num(content, H - (it.y + size.height()) * kPt);
-                    content += " cm /Im" + QByteArray::number(pic) + " Do Q\n";
-                }
-            }
-            const int pageObj = w.reserve();
-            const int contentObj = w.reserve();
-            kids.push_back(pageObj);
-            w.begin(pageObj);
-            w.out += "<< /Type /Page /Parent " + QByteArray::number(pagesObj) + " 0 R /MediaBox [0 0 ";
-            num(w.out, doc.pageSize.width() * kPt);
-            w.out += ' ';
-            num(w.out, H);
-            w.out += "] /Resources << /Font <<";
-            for (size_t f = 0; f < usedFonts.size(); ++f)
-                if (usedFonts[f])
-                    w.out += " /F" + QByteArray::number(qsizetype(f)) + ' ' + QByteArray::number(faces[f]->obj) + " 0 R";
-            w.out += " >>";
-            if (!usedPictures.empty()) {
-                w.out += " /XObject <<";
-                for (int pic : usedPictures)
-                    w.out += " /Im" + QByteArray::number(pic) + ' ' + QByteArray::number(pictures[size_t(pic)].obj) + " 0 R";
-                w.out += " >>";
-            }
-            w.out += " >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
-            w.end();
-            w.flate(contentObj, QByteArray(), content, true);
-        }
     }
 
-    for (auto &fp : faces) {
+    // The operators of a text item; false when no face has one of its characters.
+    bool textOps(QByteArray &content, const Document &doc, size_t d, const Item &it, int p, double H, State &st,
+                 std::vector<char> &usedFonts)
+    {
+        const QString s = doc.text(it, p);
+        if (s.isEmpty())
+            return true;
+        Face *face = fontFace[d][it.font];
+        const double size = doc.fonts[it.font].size > 0 ? doc.fonts[it.font].size : 8;
+        // Runs of glyphs of one face each, their bytes one after the other in glyphBytes.
+        segs.clear();
+        glyphBytes.clear();
+        double width = 0;
+        // Justified: the spaces between words take up the line's spare room.
+        qsizetype firstWord = 0, lastWord = s.size() - 1;
+        while (firstWord < s.size() && s.at(firstWord).isSpace())
+            ++firstWord;
+        while (lastWord >= 0 && s.at(lastWord).isSpace())
+            --lastWord;
+        int gaps = 0;
+        bool pendingGap = false;
+        for (qsizetype ci = 0; ci < s.size(); ++ci) {
+            const QChar c = s.at(ci);
+            quint32 g = 0;
+            double a = 0;
+            Face *from = glyphOf(face, c, g, a);
+            if (!from) {
+                if (!c.isSpace() && c.category() != QChar::Other_Control)
+                    return false; // no face has it: Qt's writer looks further
+                from = face;
+            }
+            if (segs.empty() || segs.back().face != from || pendingGap) {
+                if (!segs.empty())
+                    segs.back().to = qsizetype(glyphBytes.size());
+                segs.push_back({from, qsizetype(glyphBytes.size()), 0, pendingGap});
+            }
+            pendingGap = false;
+            glyphPair(glyphBytes, g);
+            if (it.align == Align::Justify && c == u' ' && ci > firstWord && ci < lastWord && !s.at(ci + 1).isSpace()) {
+                pendingGap = true;
+                ++gaps;
+            }
+            width += a;
+            if (g)
+                from->markUsed(g, c);
+        }
+        if (!segs.empty())
+            segs.back().to = qsizetype(glyphBytes.size());
+        width = width * size / 1000.0;
+        double x = it.x * kPt;
+        const double bw = it.w * kPt;
+        // Text-space shift before each widened word, in thousandths of the size.
+        const double spread = gaps > 0 && bw > width ? (bw - width) / gaps * 1000.0 / size : 0;
+        if (spread > 0)
+            width = bw;
+        if (it.align == Align::Right)
+            x += bw - width;
+        else if (it.align == Align::Center)
+            x += (bw - width) / 2;
+        const double base = H - (it.y * kPt + face->ascent * size / 1000.0);
+        if (usedFonts.size() < faces.size())
+            usedFonts.resize(faces.size(), 0);
+        if (it.color != st.fillColor) {
+            st.fillColor = it.color;
+            num(content, qRed(it.color) / 255.0); content += ' ';
+            num(content, qGreen(it.color) / 255.0); content += ' ';
+            num(content, qBlue(it.color) / 255.0); content += " rg\n";
+        }
+        content += "BT ";
+        num(content, x);
+        content += ' ';
+        num(content, base);
+        content += " Td";
+        for (const Seg &seg : segs) {
+            usedFonts[size_t(seg.face->index)] = 1;
+            // The font stays set from one text object to the next.
+            if (seg.face != st.textFace || size != st.textSize) {
+                st.textFace = seg.face;
+                st.textSize = size;
+                content += " /F";
+                content += QByteArray::number(seg.face->index);
+                content += ' ';
+                num(content, size);
+                content += " Tf";
+            }
+            const QByteArrayView glyphs(glyphBytes.data() + seg.from, seg.to - seg.from);
+            if (seg.gapBefore && spread > 0) {
+                content += " [";
+                num(content, -spread);
+                content += " (";
+                content += glyphs;
+                content += ")] TJ";
+            } else {
+                content += " (";
+                content += glyphs;
+                content += ") Tj";
+            }
+        }
+        content += " ET\n";
+        if (doc.fonts[it.font].underline) {
+            num(content, x); content += ' '; num(content, base - size * 0.12); content += " m ";
+            num(content, x + width); content += ' '; num(content, base - size * 0.12); content += " l S\n";
+        }
+        return true;
+    }
+
+    void fontResources(QByteArray &out, const std::vector<char> &usedFonts)
+    {
+        out += "/Font <<";
+        for (size_t f = 0; f < usedFonts.size(); ++f)
+            if (usedFonts[f])
+                out += " /F" + QByteArray::number(qsizetype(f)) + ' ' + QByteArray::number(faces[f]->obj) + " 0 R";
+        out += " >>";
+    }
+
+    bool page(const Document &doc, int p)
+    {
+        if (failed)
+            return false;
+        const size_t d = firstPage.size() - 1;
+        mapFonts(d, doc);
+        const double H = doc.pageSize.height() * kPt;
+        heights[d] = H;
+        content.resize(0); // keeps its room for the next page
+        std::vector<char> usedFonts(faces.size(), 0);
+        std::vector<int> usedPictures;
+        std::vector<int> forms;
+        State st;
+        for (const Item &it : doc.pages[size_t(p)].items) {
+            if (it.kind == Item::Text) {
+                if (!held[d] && (it.flags & (Item::PageCount | Item::PageNofM))) {
+                    const int obj = w.reserve();
+                    deferred.push_back({it, p, obj});
+                    forms.push_back(obj);
+                    content += "/Fm" + QByteArray::number(obj) + " Do\n";
+                    continue;
+                }
+                if (!textOps(content, doc, d, it, p, H, st, usedFonts)) {
+                    failed = true;
+                    return false;
+                }
+            } else if (it.kind == Item::Line || it.kind == Item::Rect) {
+                const double pw = std::max(0.1, double(it.pen));
+                if (pw != st.lineWidth) {
+                    st.lineWidth = pw;
+                    num(content, pw);
+                    content += " w\n";
+                }
+                if (it.color != st.strokeColor) {
+                    st.strokeColor = it.color;
+                    num(content, qRed(it.color) / 255.0); content += ' ';
+                    num(content, qGreen(it.color) / 255.0); content += ' ';
+                    num(content, qBlue(it.color) / 255.0); content += " RG\n";
+                }
+                const double x = it.x * kPt, y = H - it.y * kPt;
+                if (it.kind == Item::Line) {
+                    const bool vertical = it.flags & Item::Vertical;
+                    const int count = (it.flags & Item::DoubleLine) ? 2 : 1;
+                    const double gap = pw * 2.5;
+                    for (int k = 0; k < count; ++k) {
+                        const double off = k * gap;
+                        if (vertical) {
+                            num(content, x + off); content += ' '; num(content, y); content += " m ";
+                            num(content, x + off); content += ' '; num(content, y - it.h * kPt); content += " l S\n";
+                        } else {
+                            num(content, x); content += ' '; num(content, y - off); content += " m ";
+                            num(content, x + it.w * kPt); content += ' '; num(content, y - off); content += " l S\n";
+                        }
+                    }
+                } else {
+                    const bool fill = qAlpha(it.fill) > 0;
+                    if (fill) {
+                        num(content, qRed(it.fill) / 255.0); content += ' ';
+                        num(content, qGreen(it.fill) / 255.0); content += ' ';
+                        num(content, qBlue(it.fill) / 255.0); content += " rg\n";
+                        st.fillColor = it.fill;
+                    }
+                    num(content, x); content += ' '; num(content, y - it.h * kPt); content += ' ';
+                    num(content, it.w * kPt); content += ' '; num(content, it.h * kPt);
+                    content += it.pen > 0 ? (fill ? " re B\n" : " re S\n") : (fill ? " re f\n" : " re n\n");
+                }
+            } else if (it.kind == Item::Rich) {
+                failed = true; // Qt's writer draws these
+                return false;
+            } else if (it.kind == Item::Image) {
+                const int idx = it.value.toInt();
+                if (idx < 0 || idx >= doc.images.size() || doc.images[idx].isNull())
+                    continue;
+                const QImage &img = doc.images[idx];
+                QSizeF size(it.w, it.h);
+                if (it.flags & 1) // keep the picture's proportions, from the top-left corner
+                    size = img.size().toSizeF().scaled(size, Qt::KeepAspectRatio);
+                // The same picture of a document is hashed once, not on every page.
+                auto &known = pictureOf[std::make_pair(d, idx)];
+                if (!known)
+                    known = pictureFor(img) + 1;
+                const int pic = known - 1;
+                if (std::find(usedPictures.begin(), usedPictures.end(), pic) == usedPictures.end())
+                    usedPictures.push_back(pic);
+                content += "q ";
+                num(content, size.width() * kPt);
+                content += " 0 0 ";
+                num(content, size.height() * kPt);
+                content += ' ';
+                num(content, it.x * kPt);
+                content += ' ';
+                num(content, H - (it.y + size.height()) * kPt);
+                content += " cm /Im" + QByteArray::number(pic) + " Do Q\n";
+            }
+        }
+        const int pageObj = w.reserve();
+        const int contentObj = w.reserve();
+        kids.push_back(pageObj);
+        w.begin(pageObj);
+        w.out += "<< /Type /Page /Parent " + QByteArray::number(pagesObj) + " 0 R /MediaBox [0 0 ";
+        num(w.out, doc.pageSize.width() * kPt);
+        w.out += ' ';
+        num(w.out, H);
+        w.out += "] /Resources << ";
+        fontResources(w.out, usedFonts);
+        if (!usedPictures.empty() || !forms.empty()) {
+            w.out += " /XObject <<";
+            for (int pic : usedPictures)
+                w.out += " /Im" + QByteArray::number(pic) + ' ' + QByteArray::number(pictures[size_t(pic)].obj) + " 0 R";
+            for (int obj : forms)
+                w.out += " /Fm" + QByteArray::number(obj) + ' ' + QByteArray::number(obj) + " 0 R";
+            w.out += " >>";
+        }
+        w.out += " >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
+        w.end();
+        w.flate(contentObj, QByteArray(), content, true);
+        w.flush();
+        return true;
+    }
+
+    bool endDocument(const Document &doc)
+    {
+        if (failed)
+            return false;
+        const size_t d = firstPage.size() - 1;
+        if (d == 0)
+            firstTitle = doc.title;
+        mapFonts(d, doc);
+        const double H = doc.pageSize.height() * kPt;
+        for (const Deferred &f : deferred) {
+            content.resize(0);
+            std::vector<char> usedFonts(faces.size(), 0);
+            State st;
+            st.fillColor = 0; // set the colour whatever the page had set
+            if (!textOps(content, doc, d, f.item, f.page, H, st, usedFonts)) {
+                failed = true;
+                return false;
+            }
+            QByteArray dict = "/Type /XObject /Subtype /Form /BBox [0 0 ";
+            num(dict, doc.pageSize.width() * kPt);
+            dict += ' ';
+            num(dict, H);
+            dict += "] /Resources << ";
+            fontResources(dict, usedFonts);
+            dict += " >>";
+            w.flate(f.obj, dict, content, true);
+            w.flush();
+        }
+        deferred.clear();
+        return true;
+    }
+};
+
+Stream::Stream(QIODevice *out, const QString &creator) : d(std::make_unique<Impl>())
+{
+    d->creator = creator;
+    d->w.device = out;
+    d->w.out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    d->catalog = d->w.reserve();
+    d->pagesObj = d->w.reserve();
+    d->info = d->w.reserve();
+}
+
+Stream::~Stream() = default;
+
+void Stream::beginDocument(bool heldDocument)
+{
+    d->firstPage.push_back(int(d->kids.size()));
+    d->heights.push_back(0);
+    d->held.push_back(heldDocument);
+    d->fontFace.emplace_back();
+    d->deferred.clear();
+}
+
+bool Stream::page(const Document &doc, int pageIndex) { return d->page(doc, pageIndex); }
+
+bool Stream::endDocument(const Document &doc) { return d->endDocument(doc); }
+
+bool Stream::failed() const { return d->failed || d->w.ioFailed; }
+
+const QByteArray &Stream::bytes() const { return d->w.out; }
+
+bool Stream::finish(const QString &title, const QList<Mark> &marks, const QString &author)
+{
+    if (d->failed)
+        return false;
+    Writer &w = d->w;
+    for (auto &fp : d->faces) {
         Face &f = *fp;
         const int cid = w.reserve(), desc = w.reserve(), file = w.reserve(), tounicode = w.reserve();
         w.begin(f.obj);
@@ -704,9 +853,10 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         }
         cmap += "endcmap CMapName currentdict /CMap defineresource pop end end";
         w.flate(tounicode, QByteArray(), cmap);
+        w.flush();
     }
 
-    for (const Picture &pic : pictures) {
+    for (const Impl::Picture &pic : d->pictures) {
         // 8-bit RGB samples, and the alpha channel as a soft mask when there is one.
         const bool alpha = pic.image.hasAlphaChannel();
         const QImage rgb = pic.image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
@@ -733,6 +883,7 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         }
         w.flate(pic.obj, dims + " /ColorSpace /DeviceRGB" + (alpha ? " /SMask " + QByteArray::number(maskObj) + " 0 R" : QByteArray()),
                 samples);
+        w.flush();
     }
 
     // One level of bookmarks, each opening its page at the top.
@@ -742,10 +893,15 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
         double top; // of that page, in points from the bottom
     };
     std::vector<Entry> entries;
+    const int docs = int(d->firstPage.size());
     for (const Mark &m : marks) {
-        if (m.document < 0 || m.document >= int(docs.size()) || m.page < 0 || m.page >= docs[size_t(m.document)]->pageCount())
+        if (m.document < 0 || m.document >= docs || m.page < 0)
             continue;
-        entries.push_back({m.title, firstPage[size_t(m.document)] + m.page, docs[size_t(m.document)]->pageSize.height() * kPt});
+        const int first = d->firstPage[size_t(m.document)];
+        const int end = m.document + 1 < docs ? d->firstPage[size_t(m.document) + 1] : int(d->kids.size());
+        if (m.page >= end - first)
+            continue;
+        entries.push_back({m.title, first + m.page, d->heights[size_t(m.document)]});
     }
     int outlines = 0;
     if (!entries.empty()) {
@@ -764,43 +920,61 @@ QByteArray write(const std::vector<const Document *> &docs, const QString &creat
                 w.out += " /Prev " + QByteArray::number(objs[i - 1]) + " 0 R";
             if (i + 1 < entries.size())
                 w.out += " /Next " + QByteArray::number(objs[i + 1]) + " 0 R";
-            w.out += " /Dest [" + QByteArray::number(kids[size_t(entries[i].page)]) + " 0 R /XYZ 0 ";
+            w.out += " /Dest [" + QByteArray::number(d->kids[size_t(entries[i].page)]) + " 0 R /XYZ 0 ";
             num(w.out, entries[i].top);
             w.out += " null] >>\n";
             w.end();
         }
     }
 
-    w.begin(pagesObj);
-    w.out += "<< /Type /Pages /Count " + QByteArray::number(qsizetype(kids.size())) + " /Kids [";
-    for (int k : kids)
+    w.begin(d->pagesObj);
+    w.out += "<< /Type /Pages /Count " + QByteArray::number(qsizetype(d->kids.size())) + " /Kids [";
+    for (int k : d->kids)
         w.out += QByteArray::number(k) + " 0 R ";
     w.out += "] >>\n";
     w.end();
-    w.begin(catalog);
-    w.out += "<< /Type /Catalog /Pages " + QByteArray::number(pagesObj) + " 0 R";
+    w.begin(d->catalog);
+    w.out += "<< /Type /Catalog /Pages " + QByteArray::number(d->pagesObj) + " 0 R";
     if (outlines)
         w.out += " /Outlines " + QByteArray::number(outlines) + " 0 R /PageMode /UseOutlines";
     w.out += " >>\n";
     w.end();
-    w.begin(info);
+    w.begin(d->info);
     const QDateTime now = QDateTime::currentDateTime();
-    w.out += "<< /Creator " + pdfString(creator) + " /Producer " + pdfString(creator) + " /Title " +
-             pdfString(!title.isEmpty() || docs.empty() ? title : docs.front()->title) +
+    w.out += "<< /Creator " + pdfString(d->creator) + " /Producer " + pdfString(d->creator) + " /Title " +
+             pdfString(!title.isEmpty() || docs == 0 ? title : d->firstTitle) +
              (author.isEmpty() ? QByteArray() : " /Author " + pdfString(author)) + " /CreationDate (D:" +
              now.toString("yyyyMMddHHmmss").toLatin1() + ") >>\n";
     w.end();
 
-    const qsizetype xref = w.out.size();
+    const qsizetype xref = w.pos();
     w.out += "xref\n0 " + QByteArray::number(qsizetype(w.offsets.size())) + "\n0000000000 65535 f \n";
     for (size_t i = 1; i < w.offsets.size(); ++i) {
         char buf[24];
         std::snprintf(buf, sizeof buf, "%010lld 00000 n \n", static_cast<long long>(w.offsets[i]));
         w.out += buf;
     }
-    w.out += "trailer\n<< /Size " + QByteArray::number(qsizetype(w.offsets.size())) + " /Root " + QByteArray::number(catalog) +
-             " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return w.out;
+    w.out += "trailer\n<< /Size " + QByteArray::number(qsizetype(w.offsets.size())) + " /Root " + QByteArray::number(d->catalog) +
+             " 0 R /Info " + QByteArray::number(d->info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    w.flush(true);
+    return !w.ioFailed;
+}
+
+QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title, const QList<Mark> &marks,
+                 const QString &author)
+{
+    Stream s(nullptr, creator);
+    for (const Document *doc : docs) {
+        s.beginDocument(true);
+        for (int p = 0; p < doc->pageCount(); ++p)
+            if (!s.page(*doc, p))
+                return QByteArray();
+        if (!s.endDocument(*doc))
+            return QByteArray();
+    }
+    if (!s.finish(title, marks, author))
+        return QByteArray();
+    return s.bytes();
 }
 
 }

@@ -3,7 +3,10 @@
 #include "pagemodel.h"
 #include <QByteArray>
 #include <QList>
+#include <memory>
 #include <vector>
+
+class QIODevice;
 
 namespace rpt::fastpdf {
 
@@ -22,4 +25,35 @@ bool supports(const Document &doc);
 // opens with its outline shown.
 QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title = QString(),
                  const QList<Mark> &marks = {}, const QString &author = QString());
+
+// The file written a page at a time, as a layout finishes each one, so a
+// long listing never holds all its pages. Per document: beginDocument, page
+// for each page in order, endDocument with the document the layout
+// returned; then finish. On a page whose count is not final yet ("Página n
+// de m", the page total), those texts are drawn from a form written at
+// endDocument, when the count is known.
+class Stream {
+public:
+    // out: written in pieces as pages come; nullptr keeps the file in bytes().
+    Stream(QIODevice *out, const QString &creator);
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // held: the document's page count is already final.
+    void beginDocument(bool held = false);
+    // False when a text holds a character no face has: the file is of no
+    // use then (write it with Qt's writer).
+    bool page(const Document &doc, int pageIndex);
+    bool endDocument(const Document &doc);
+    // Fonts, pictures, the outline (marks as in write()) and the trailer;
+    // false after a failure above or when the device refused a write.
+    bool finish(const QString &title, const QList<Mark> &marks, const QString &author);
+    bool failed() const;
+    const QByteArray &bytes() const; // the file, when not streamed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 }

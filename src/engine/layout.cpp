@@ -206,6 +206,7 @@ public:
             ensurePage();
             finishPage();
         }
+        releasePages();
         return std::move(m_doc);
     }
 
@@ -222,6 +223,24 @@ private:
     QHash<const Element *, ElCache> m_cache;
     QHash<const Dataset *, int> m_cursor; // rows of the pipelines being traversed
     QHash<QByteArray, int> m_imageIndex;  // picture bytes -> Document::images
+    std::vector<size_t> m_keptFrom;        // page counts where the groups kept together began
+    size_t m_released = 0;                 // pages handed to pageDone
+    size_t m_lastItems = 0;                // most items a page has held so far
+
+    // Hands the finished pages no kept group can move back to pageDone.
+    void releasePages()
+    {
+        if (!m_opt.pageDone)
+            return;
+        size_t limit = m_doc.pages.size() - (m_pageOpen ? 1 : 0);
+        if (!m_keptFrom.empty())
+            limit = std::min(limit, m_keptFrom.front() - 1);
+        for (; m_released < limit; ++m_released) {
+            m_opt.pageDone(m_doc, int(m_released));
+            m_lastItems = std::max(m_lastItems, m_doc.pages[m_released].items.size());
+            std::vector<Item>().swap(m_doc.pages[m_released].items);
+        }
+    }
 
     const Paper &paper() const { return m_root.paper; }
     int pageNo() const { return int(m_doc.pages.size()); }
@@ -367,7 +386,11 @@ private:
             cp.accs = r.accs;
             cp.open = r.open;
         }
+        if (keep)
+            m_keptFrom.push_back(cp.pages);
         doGroup(r, g, s, t);
+        if (keep)
+            m_keptFrom.pop_back();
         if (keep && m_doc.pages.size() > cp.pages) {
             // The group broke over a page: move it whole to the next one.
             m_doc.pages.resize(cp.pages);
@@ -434,10 +457,11 @@ private:
         if (m_pageOpen)
             return;
         m_pageOpen = true;
-        // Pages of a listing hold about as many items as the one before.
-        const size_t previous = m_doc.pages.empty() ? 0 : m_doc.pages.back().items.size();
+        // Pages of a listing hold about as many items as the ones before.
+        if (!m_doc.pages.empty())
+            m_lastItems = std::max(m_lastItems, m_doc.pages.back().items.size());
         m_doc.pages.emplace_back();
-        m_doc.pages.back().items.reserve(previous);
+        m_doc.pages.back().items.reserve(m_lastItems);
         m_y = paper().marginTop;
         m_bottom = paper().pageHeight() - paper().marginBottom - footerHeight();
         m_bodyOnPage = false;
@@ -477,6 +501,7 @@ private:
         m_pageOpen = false;
         if (m_opt.pageFinished)
             m_opt.pageFinished(m_doc, pageNo() - 1);
+        releasePages();
     }
 
     void pageBreak()

@@ -22,6 +22,12 @@ struct LayoutOptions {
     QDateTime printedAt;   // defaults to now
     // Called after each finished page (the preview shows page 1 early).
     std::function<void(const Document &, int pageIndex)> pageFinished;
+    // Called, in page order, once a page can no longer change (a group kept
+    // together may still move off a page just finished); the page's items
+    // are dropped right after, so a writer that takes the pages as they
+    // come holds one page at a time. The returned document then has its
+    // pages (their count) but no items.
+    std::function<void(const Document &, int pageIndex)> pageDone;
 };
 
 Document layout(Report &report, const LayoutOptions &options = LayoutOptions());

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "fastpdf.h"
 #include "fontmap.h"
+#include "layout.h"
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -634,6 +635,69 @@ void writePdf(const std::vector<const Document *> &docs, const QString &path, co
               bool *outlined)
 {
     saveBytes(pdfBytes(docs, opt, bookmarks, outlined), path);
+}
+
+static bool hasRichText(Report &r)
+{
+    for (Band *b : r.bands())
+        for (const Element &e : b->elements)
+            if (e.type == ElementType::RichText || (e.subreport && hasRichText(*e.subreport)))
+                return true;
+    return false;
+}
+
+std::vector<int> layoutToPdf(const std::vector<Report *> &reports, const QString &path, const PdfOptions &opt)
+{
+    bool direct = !opt.pdfA && !qEnvironmentVariableIsSet("TCECV_QT_PDF");
+    for (Report *r : reports)
+        direct = direct && !hasRichText(*r);
+    std::vector<int> counts;
+    if (direct) {
+        if (const QFileInfo target(path); target.exists() && !target.isFile())
+            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
+        StagedFiles files;
+        fastpdf::Stream stream(files.open(path), opt.creator);
+        std::vector<Document> docs; // their pages' items already dropped
+        bool ok = true;
+        for (Report *r : reports) {
+            stream.beginDocument();
+            LayoutOptions lo;
+            lo.pageDone = [&](const Document &doc, int p) { ok = ok && stream.page(doc, p); };
+            docs.push_back(layout(*r, lo));
+            ok = ok && stream.endDocument(docs.back());
+            if (!ok)
+                break;
+        }
+        if (ok) {
+            QString title = opt.title, author = opt.author;
+            for (const Document &d : docs) {
+                if (title.isEmpty())
+                    title = d.infoTitle;
+                if (author.isEmpty())
+                    author = d.infoAuthor;
+            }
+            const bool written = stream.finish(title, {}, author);
+            files.close(); // a refused write (a full disk) is reported here
+            if (!written)
+                throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QFileInfo(path).absoluteFilePath()));
+            files.commit();
+            for (const Document &d : docs)
+                counts.push_back(d.pageCount());
+            return counts;
+        }
+        // A character no face has: Qt's writer, from the start.
+        files.discard();
+    }
+    std::vector<Document> docs;
+    std::vector<const Document *> ptrs;
+    for (Report *r : reports)
+        docs.push_back(layout(*r));
+    for (const Document &d : docs) {
+        ptrs.push_back(&d);
+        counts.push_back(d.pageCount());
+    }
+    writePdf(ptrs, path, opt);
+    return counts;
 }
 
 void print(const Document &doc, QPrinter &printer, int fromPage, int toPage)

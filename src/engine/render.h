@@ -55,6 +55,14 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options,
               const QList<Bookmark> &bookmarks, bool *outlined = nullptr);
 
+// Lays the reports out one after the other into one PDF at path, as
+// writePdf of their documents would write it, each page going to the file
+// as the layout finishes it: a long listing never holds all its pages.
+// Reports with rich text, text no face has, PDF/A or TCECV_QT_PDF go the
+// held way (laid out whole, then writePdf). Returns each report's page
+// count. Throws AppError.
+std::vector<int> layoutToPdf(const std::vector<Report *> &reports, const QString &path, const PdfOptions &options = PdfOptions());
+
 // Prints pages [fromPage, toPage] (1-based; 0 = to the last) on a printer
 // already set up (the system print dialog fills it). Throws AppError when
 // the printer cannot be opened.
