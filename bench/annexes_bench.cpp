@@ -1,15 +1,6 @@
 // Time and peak memory of the monthly Anexos III to XVI on a
 // database: their statements alone, then the whole build + render to PDF.
 #include "benchcommon.h"
-#include "monthly/anexo_iii.h"
-#include "monthly/anexo_iv.h"
-#include "monthly/anexo_v.h"
-#include "monthly/anexo_vi.h"
-#include "monthly/anexo_vii.h"
-#include "monthly/anexo_viii.h"
-#include "monthly/anexo_ix.h"
-#include "monthly/anexo_x.h"
-#include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
 #include "render.h"
 #include "signatories.h"
@@ -49,7 +40,8 @@ int main(int argc, char **argv)
                 db.query("SELECT COUNT(*) FROM RECEIT").value(0, 0).toInt(), db.query("SELECT COUNT(*) FROM DESPES").value(0, 0).toInt(),
                 db.query("SELECT COUNT(*) FROM CONDIA").value(0, 0).toInt(), runs);
 
-    // An annex timed through what its module says it sends.
+    // An annex timed through what its module says it sends (a test holds
+    // that list to what the build sends).
     auto registered = [&](const char *name, const char *id) {
         return Annex{name, [id] { return reports::Registry::create(QString::fromLatin1(id)); },
                      [&db, id](ReportContext &x) {
@@ -58,28 +50,14 @@ int main(int argc, char **argv)
                      }};
     };
     const Annex annexes[] = {
-        {"Anexo III", [] { return std::make_unique<anexo_iii::Module>(); },
-         [&](ReportContext &x) {
-             db.query(anexo_iii::totalsSql(x));
-             db.query(anexo_iii::contasSql(x));
-         }},
-        {"Anexo IV", [] { return std::make_unique<anexo_iv::Module>(); },
-         [&](ReportContext &x) {
-             db.query(anexo_iv::totalsSql(x));
-             db.query(anexo_iv::contasSql(x));
-         }},
-        {"Anexo V", [] { return std::make_unique<anexo_v::Module>(); }, [&](ReportContext &x) { db.query(anexo_v::analiticoSql(x)); }},
-        {"Anexo VI", [] { return std::make_unique<anexo_vi::Module>(); }, [&](ReportContext &x) { db.query(anexo_vi::analiticoSql(x)); }},
-        {"Anexo VII", [] { return std::make_unique<anexo_vii::Module>(); }, [&](ReportContext &x) { db.query(anexo_vii::analiticoSql(x)); }},
-        {"Anexo VIII", [] { return std::make_unique<anexo_viii::Module>(); },
-         [&](ReportContext &x) {
-             for (const QString &s : {anexo_viii::realizadaPorFichaSql(x), anexo_viii::orcaMaisSql(x), anexo_viii::orcaMenosSql(x),
-                                      anexo_viii::extraMaisSql(x), anexo_viii::extraMenosSql(x), anexo_viii::analiticoSql(x)})
-                 db.query(s);
-         }},
-        {"Anexo IX", [] { return std::make_unique<anexo_ix::Module>(); },
-         [&](ReportContext &x) { db.query(anexo_ix::analiticoSql(x, anexo_ix::kAcumulado)); }},
-        {"Anexo X", [] { return std::make_unique<anexo_x::Module>(); }, [&](ReportContext &x) { db.query(anexo_x::analiticoSql(x)); }},
+        registered("Anexo III", "TFrmAnexo_III"),
+        registered("Anexo IV", "TFrmAnexo_IV"),
+        registered("Anexo V", "TFrmAnexo_V"),
+        registered("Anexo VI", "TFrmAnexo_VI"),
+        registered("Anexo VII", "TFrmAnexo_VII"),
+        registered("Anexo VIII", "TFrmAnexo_VIII"),
+        registered("Anexo IX", "TFrmAnexo_IX"),
+        registered("Anexo X", "TFrmAnexo_X"),
         registered("Anexo XI", "TFrmAnexo_XI"),
         registered("Anexo XII", "TFrmAnexo_XII"),
         registered("Anexo XIII", "TFrmAnexo_XIII"),

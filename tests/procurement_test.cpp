@@ -14,11 +14,14 @@
 #include "procurement/quadro_ii.h"
 #include "procurement/quadro_iii.h"
 #include "procurementmodel.h"
+#include "render.h"
 #include "session.h"
 #include "template.h"
+#include "tools.h"
 #include <QDir>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -274,6 +277,66 @@ TEST(QuadroIII, PrintsTwoLinesPerCommitment)
     EXPECT_EQ(texts.count(QString::fromUtf8("Histórico")), int(expected.size()));
     EXPECT_TRUE(texts.contains(QString::fromUtf8("Empenhos por Unidade Oraçamentária")));
     EXPECT_TRUE(texts.contains("Quadro Nº 03"));
+}
+
+// A creditor longer than its column wraps inside it and the history line
+// moves down; every word prints, none past the column's right edge. The row is
+// hand-made; the column's edge is the table's widths (mm) from the margin.
+TEST(QuadroIII, LongCreditorStaysInItsColumn)
+{
+    if (!tools::have(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext not installed";
+    quadro_iii::Module m;
+    rpt::Report r = m.builtInLayout(0);
+    // The heading's entity fields are not what this looks at.
+    for (rpt::Element &e : r.pageHeader.elements)
+        if (!e.pipeline.isEmpty())
+            e.visible = false;
+    auto ds = std::make_shared<Dataset>(QStringLiteral("cdsDados"));
+    for (const char *f : {"NEMPG", "TPEM", "CATEC", "NOME", "CHEQUE", "HISTORICO"})
+        ds->addField(f, FieldType::String, 300);
+    ds->addField("DATAE", FieldType::Date);
+    ds->addField("ORDEMPAGAMENTO", FieldType::Integer);
+    for (const char *f : {"VADEM", "REFORCO", "VADEMANULADO", "VALIQ", "VAPAG", "APAGAR"})
+        ds->addField(f, FieldType::Double);
+    const QString nome = QStringLiteral("CONSORCIO INTERMUNICIPAL DE SAUDE E SANEAMENTO DO VALE DO RIO VERDE LTDA ULTIMAPALAVRA");
+    ds->appendRow({"77", "OR", "3.3.90.39.00", nome, "850001", "Historicodaprimeira", QDate(2017, 3, 2), 1, 1234.5, 0.0, 0.0, 1234.5,
+                   1234.5, 0.0});
+    ds->appendRow({"78", "OR", "3.3.90.39.00", "CURTO", "850002", "Historicodasegunda", QDate(2017, 3, 3), 2, 10.0, 0.0, 0.0, 10.0, 10.0,
+                   0.0});
+    r.bind(QStringLiteral("cdsDados"), ds);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("q3.pdf"));
+    rpt::writePdf(rpt::layout(r), pdf);
+
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    QMap<QString, Box> words;
+    const QString out = tools::output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto w = it.next();
+        words.insert(w.captured(5), {w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(), w.captured(4).toDouble()});
+    }
+    // Columns NE, Tipo, Data, Nat. Desp., Credor: 14 + 9 + 17 + 22 + 46 mm.
+    const double mmToPt = 72 / 25.4;
+    const double nameLeft = (r.paper.marginLeft + 62) * mmToPt, nextColumn = (r.paper.marginLeft + 62 + 46) * mmToPt;
+    double nameBottom = 0;
+    for (const QString &w : nome.split(u' ')) {
+        ASSERT_TRUE(words.contains(w)) << w.toStdString();
+        EXPECT_GT(words[w].x0, nameLeft) << w.toStdString();
+        EXPECT_LT(words[w].x1, nextColumn) << w.toStdString();
+        nameBottom = std::max(nameBottom, words[w].y1);
+    }
+    EXPECT_GT(words["ULTIMAPALAVRA"].y0, words["CONSORCIO"].y1) << "the name wraps";
+    ASSERT_TRUE(words.contains("Historicodaprimeira"));
+    EXPECT_GT(words["Historicodaprimeira"].y0, nameBottom) << "the history comes below the whole name";
+    // The next commitment starts below the first one's history.
+    ASSERT_TRUE(words.contains("CURTO"));
+    EXPECT_GT(words["CURTO"].y0, words["Historicodaprimeira"].y1);
+    EXPECT_GT(words["Historicodasegunda"].y0, words["CURTO"].y1);
 }
 
 // ---- The grouped read returns the one statement's rows --------------------------

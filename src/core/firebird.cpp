@@ -597,6 +597,8 @@ qint64 Database::scan(const QString &sql) const
 
 Dataset Database::run(const QString &sql, const QVariantList &params, const QString &name, qint64 *countOnly) const
 {
+    if (m_queryLog)
+        m_queryLog->append(sql);
     if (d->lost)
         d->attachAgain();
     d->requireOpen();

@@ -1,6 +1,7 @@
 #pragma once
 #include "dataset.h"
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
     // Runs a statement and fetches every row, keeping none: what the
     // database alone costs, for benchmarks. Returns the number of rows.
     qint64 scan(const QString &sql) const;
+    // When set, every statement read through query() or scan() is appended
+    // to the list (tests compare what a build sends with what it declares).
+    void setQueryLog(QStringList *log) { m_queryLog = log; }
 
     // Writing is for schema creation and the demo generator only; the
     // program itself never writes the accounting database.
@@ -59,6 +63,7 @@ public:
 private:
     Dataset run(const QString &sql, const QVariantList &params, const QString &name, qint64 *countOnly) const;
     std::unique_ptr<Impl> d;
+    QStringList *m_queryLog = nullptr;
 };
 
 class PreparedStatement {

@@ -101,13 +101,21 @@ void prepare(rpt::Report &r, std::shared_ptr<const Dataset> data)
     r.on(QStringLiteral("ppVariable1Calc"), [empty](rpt::PrintEvent &ev) { ev.text = empty ? kSemMovimento : QString(); });
 }
 
-void Module::build(ReportContext &ctx, reports::ReportJob &job)
+namespace {
+QString periodo(const ReportContext &ctx)
 {
     QString msg = ctx.option(kOption, kAcumulado);
     if (msg.isEmpty())
         msg = kAcumulado;
     if (msg != kAcumulado && msg != kMes)
         throw AppError(QStringLiteral("Opção inválida: ") + msg + QStringLiteral(" (Acumulado, Mes)"));
+    return msg;
+}
+}
+
+void Module::build(ReportContext &ctx, reports::ReportJob &job)
+{
+    const QString msg = periodo(ctx);
     auto data = std::make_shared<Dataset>(ctx.db->query(analiticoSql(ctx, msg), {}, QStringLiteral("cdsAnalitico")));
     rpt::Report &r = job.add();
     prepare(r, data);
@@ -118,8 +126,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{QStringLiteral("cdsAnalitico acumulado"), analiticoSql(ctx, kAcumulado)},
-            {QStringLiteral("cdsAnalitico mês"), analiticoSql(ctx, kMes)}};
+    return {{QStringLiteral("cdsAnalitico"), analiticoSql(ctx, periodo(ctx))}};
 }
 
 }

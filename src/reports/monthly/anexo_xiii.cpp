@@ -144,10 +144,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{kCampos.ant, antSql(ctx)},
-            {kCampos.mov, movSql(ctx)},
-            {kCampos.analitico + QStringLiteral(" (Só Inscrição)"), analiticoSql(ctx, Modo::SoInscricao)},
-            {kCampos.analitico + QStringLiteral(" (Inscrição e Baixa)"), analiticoSql(ctx, Modo::InscricaoEBaixa)}};
+    return {{kCampos.ant, antSql(ctx)}, {kCampos.mov, movSql(ctx)}, {kCampos.analitico, analiticoSql(ctx, modo(ctx))}};
 }
 
 }

@@ -67,8 +67,7 @@ QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
     return {{kCampos.ant, anexo_xiv::antSql(ctx)},
             {kCampos.mov, anexo_xiv::movSql(ctx)},
-            {kCampos.analitico + QStringLiteral(" (Só Inscrição)"), anexo_xiv::analiticoSql(ctx, Modo::SoInscricao)},
-            {kCampos.analitico + QStringLiteral(" (Inscrição e Baixa)"), anexo_xiv::analiticoSql(ctx, Modo::InscricaoEBaixa)}};
+            {kCampos.analitico, anexo_xiv::analiticoSql(ctx, anexo_xiii::modo(ctx))}};
 }
 
 }

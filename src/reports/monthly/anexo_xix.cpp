@@ -117,11 +117,19 @@ rpt::Report Module::builtInLayout(int) const
     return r;
 }
 
+namespace {
+Module::Tipo tipoOf(const ReportContext &ctx)
+{
+    Module::Tipo tipo = Module::Tipo::Todas;
+    if (!Module::parseTipo(ctx.option(Module::kOption), &tipo))
+        throw AppError(QStringLiteral("Tipo de impressão inválido: ") + ctx.option(Module::kOption) + QStringLiteral(" (1-Todas, 2-Abertura)"));
+    return tipo;
+}
+}
+
 void Module::build(ReportContext &ctx, ReportJob &job)
 {
-    Tipo tipo = Tipo::Todas;
-    if (!parseTipo(ctx.option(kOption), &tipo))
-        throw AppError(QStringLiteral("Tipo de impressão inválido: ") + ctx.option(kOption) + QStringLiteral(" (1-Todas, 2-Abertura)"));
+    const Tipo tipo = tipoOf(ctx);
     auto cdsAnalitico = std::make_shared<Dataset>(ctx.db->query(sqlText(ctx, tipo), {}, QStringLiteral("cdsAnalitico")));
     // No ORDER BY is sent: keep each account's lines together, in the
     // procedure's own order within each line group.
@@ -146,8 +154,7 @@ void Module::build(ReportContext &ctx, ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{QStringLiteral("cdsAnalitico todas"), sqlText(ctx, Tipo::Todas)},
-            {QStringLiteral("cdsAnalitico abertura"), sqlText(ctx, Tipo::Abertura)}};
+    return {{QStringLiteral("cdsAnalitico"), sqlText(ctx, tipoOf(ctx))}};
 }
 
 }

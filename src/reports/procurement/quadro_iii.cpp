@@ -72,7 +72,7 @@ AnnexTable table()
         {9, "TPEM", {}, rpt::Align::Center},
         {17, "DATAE", QStringLiteral("dd/mm/yyyy"), rpt::Align::Center},
         {22, "CATEC", {}, rpt::Align::Center},
-        {46, "NOME"},
+        {46, "NOME", {}, rpt::Align::Left, true},
         {22, "VADEM", procurement::kMoney, rpt::Align::Right},
         {20, "REFORCO", procurement::kMoney, rpt::Align::Right},
         {20, "VADEMANULADO", procurement::kMoney, rpt::Align::Right},
@@ -244,6 +244,7 @@ rpt::Report Module::builtInLayout(int) const
     addTableHead(r.pageHeader, t, y + 1);
 
     // Two lines: the amounts, then the commitment's history across the width.
+    // A long creditor wraps inside its column and pushes the history down.
     rpt::Band &d = r.detail;
     const Columns c = t.geometry();
     for (int i = 0; i < int(t.columns.size()); ++i) {
@@ -251,11 +252,14 @@ rpt::Report Module::builtInLayout(int) const
         rpt::Element &e = d.dbText(col.field, c.cell(i, 0.3, t.detailHeight - 0.4), col.field);
         e.fmt(col.mask);
         e.align = col.align;
+        if (col.wrap)
+            e.wrap().stretching();
     }
-    d.label(QStringLiteral("lblHistorico"), {0.8, t.detailHeight, 14, 3}, QStringLiteral("Histórico")).fontSize(6).bold();
-    d.dbText(QStringLiteral("HISTORICO"), {15, t.detailHeight, c.right() - 15.8, 3}, QStringLiteral("HISTORICO")).fontSize(6);
+    const QString nome = QStringLiteral("NOME");
+    d.label(QStringLiteral("lblHistorico"), {0.8, t.detailHeight, 14, 3}, QStringLiteral("Histórico")).fontSize(6).bold().shiftBelow(nome);
+    d.dbText(QStringLiteral("HISTORICO"), {15, t.detailHeight, c.right() - 15.8, 3}, QStringLiteral("HISTORICO")).fontSize(6).shiftBelow(nome);
     d.height = t.detailHeight + 3.4;
-    d.hline(QStringLiteral("lnDetalhe"), 0, d.height - 0.2, c.right(), 0.25);
+    d.hline(QStringLiteral("lnDetalhe"), 0, d.height - 0.2, c.right(), 0.25).shiftBelow(nome);
     return r;
 }
 
