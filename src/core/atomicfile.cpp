@@ -234,6 +234,12 @@ void StagedFiles::discard()
     m_files.clear();
 }
 
+void refuseIrregularTarget(const QString &path)
+{
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
+}
+
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     StagedFiles files;

@@ -14,6 +14,10 @@ class QIODevice;
 // meanwhile leaves no temporary behind (see PartialFiles).
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
+// Throws AppError when path exists and is not a regular file: a device, a
+// pipe or a folder is never replaced by an output.
+void refuseIrregularTarget(const QString &path);
+
 // Several files put in place together: each is written whole beside its
 // target ("NAME.pdf.XXXXXX"), and only commit() renames them over their
 // targets. Until then the targets are untouched; a batch discarded or

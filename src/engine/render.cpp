@@ -529,12 +529,12 @@ static void setXmpDates(QByteArray &pdf)
     pdf.replace(begin, before, xmp);
 }
 
-QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt, const QList<Bookmark> &bookmarks, bool *outlined)
+// Title and author of the document information: the options', else the
+// first document's that has them, else the first document's title.
+static void documentInfo(const std::vector<const Document *> &docs, const PdfOptions &opt, QString &title, QString &author)
 {
-    if (outlined)
-        *outlined = false;
-    // Title and author of the document information.
-    QString title = opt.title, author = opt.author;
+    title = opt.title;
+    author = opt.author;
     for (const Document *d : docs) {
         if (title.isEmpty())
             title = d->infoTitle;
@@ -543,6 +543,14 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
     }
     if (title.isEmpty() && !docs.empty())
         title = docs.front()->title;
+}
+
+QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions &opt, const QList<Bookmark> &bookmarks, bool *outlined)
+{
+    if (outlined)
+        *outlined = false;
+    QString title, author;
+    documentInfo(docs, opt, title, author);
     bool direct = !opt.pdfA && !qEnvironmentVariableIsSet("TCECV_QT_PDF");
     for (const Document *d : docs)
         direct = direct && fastpdf::supports(*d);
@@ -618,9 +626,7 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
 
 static void saveBytes(const QByteArray &bytes, const QString &path)
 {
-    // A device, a pipe or a folder is never replaced by a PDF.
-    if (const QFileInfo target(path); target.exists() && !target.isFile())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
+    refuseIrregularTarget(path);
     writeFileAtomically(path, bytes);
 }
 
@@ -653,8 +659,7 @@ std::vector<int> layoutToPdf(const std::vector<Report *> &reports, const QString
         direct = direct && !hasRichText(*r);
     std::vector<int> counts;
     if (direct) {
-        if (const QFileInfo target(path); target.exists() && !target.isFile())
-            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
+        refuseIrregularTarget(path);
         StagedFiles files;
         fastpdf::Stream stream(files.open(path), opt.creator);
         std::vector<Document> docs; // their pages' items already dropped
@@ -669,13 +674,11 @@ std::vector<int> layoutToPdf(const std::vector<Report *> &reports, const QString
                 break;
         }
         if (ok) {
-            QString title = opt.title, author = opt.author;
-            for (const Document &d : docs) {
-                if (title.isEmpty())
-                    title = d.infoTitle;
-                if (author.isEmpty())
-                    author = d.infoAuthor;
-            }
+            std::vector<const Document *> held;
+            for (const Document &d : docs)
+                held.push_back(&d);
+            QString title, author;
+            documentInfo(held, opt, title, author);
             const bool written = stream.finish(title, {}, author);
             files.close(); // a refused write (a full disk) is reported here
             if (!written)

@@ -153,11 +153,9 @@ Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtm
 }
 
 namespace {
-// A device, a pipe or a folder is never replaced by a PDF.
 void stage(StagedFiles &staged, const QString &path, const QByteArray &bytes)
 {
-    if (const QFileInfo target(path); target.exists() && !target.isFile())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\":\rO destino existe e não é um arquivo comum.").arg(target.absoluteFilePath()));
+    refuseIrregularTarget(path);
     staged.write(path, bytes);
 }
 
