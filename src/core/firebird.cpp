@@ -3,7 +3,11 @@
 #include "errors.h"
 #include <QLibrary>
 #include <QMutex>
+#include <QThread>
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 #include <ibase.h>
@@ -159,6 +163,32 @@ struct Database::Impl {
     isc_tr_handle writeTr = 0;
     ConnectionParams params;
     bool lost = false; // the server went away; attach again before the next statement
+    // Attachments of queryAll's other threads, idle between calls.
+    QMutex spareMutex;
+    std::vector<std::unique_ptr<Impl>> spare;
+
+    Impl() = default;
+    Impl(Api *a, const ConnectionParams &p) : api(a), params(p) {}
+    ~Impl() { detach(); }
+
+    void detach()
+    {
+        {
+            QMutexLocker lock(&spareMutex);
+            spare.clear();
+        }
+        lost = false;
+        if (!db)
+            return;
+        ISC_STATUS_ARRAY st;
+        if (writeTr)
+            api->isc_rollback_transaction(st, &writeTr);
+        writeTr = 0;
+        api->isc_detach_database(st, &db);
+        db = 0;
+    }
+
+    Dataset run(const QString &sql, const QVariantList &params, const QString &name, qint64 *countOnly);
 
     QByteArray encode(const QString &s) const { return isUtf8(params.charset) ? s.toUtf8() : cp1252::encode(s); }
     QString decode(const char *p, int len) const
@@ -556,18 +586,7 @@ void Database::create(const ConnectionParams &params, int pageSize)
         raise(*d->api, st);
 }
 
-void Database::close()
-{
-    d->lost = false;
-    if (!d->db)
-        return;
-    ISC_STATUS_ARRAY st;
-    if (d->writeTr)
-        d->api->isc_rollback_transaction(st, &d->writeTr);
-    d->writeTr = 0;
-    d->api->isc_detach_database(st, &d->db);
-    d->db = 0;
-}
+void Database::close() { d->detach(); }
 
 bool Database::isOpen() const { return d->db != 0; }
 const ConnectionParams &Database::params() const { return d->params; }
@@ -599,6 +618,12 @@ Dataset Database::run(const QString &sql, const QVariantList &params, const QStr
 {
     if (m_queryLog)
         m_queryLog->append(sql);
+    return d->run(sql, params, name, countOnly);
+}
+
+Dataset Database::Impl::run(const QString &sql, const QVariantList &params, const QString &name, qint64 *countOnly)
+{
+    Impl *const d = this;
     if (d->lost)
         d->attachAgain();
     d->requireOpen();
@@ -706,6 +731,108 @@ Dataset Database::run(const QString &sql, const QVariantList &params, const QStr
         cleanup();
         throw;
     }
+}
+
+void Database::setParallelism(int statements) { m_parallelism = std::max(statements, 1); }
+
+int Database::parallelism() const { return m_parallelism > 0 ? m_parallelism : std::max(QThread::idealThreadCount(), 1); }
+
+std::vector<Dataset> Database::queryAll(const std::vector<QueryRequest> &requests) const
+{
+    const int count = static_cast<int>(requests.size());
+    const int width = std::min(count, parallelism());
+    std::vector<Dataset> out;
+    out.reserve(requests.size());
+    if (width <= 1) {
+        for (const QueryRequest &r : requests)
+            out.push_back(query(r.sql, r.params, r.name));
+        return out;
+    }
+    if (m_queryLog)
+        for (const QueryRequest &r : requests)
+            m_queryLog->append(r.sql);
+    if (d->lost)
+        d->attachAgain();
+    d->requireOpen();
+
+    // The other threads' attachments: idle ones from earlier calls first,
+    // the rest opened in their own thread (attaching costs the embedded
+    // engine a read of the header and metadata, done meanwhile here).
+    std::vector<std::unique_ptr<Impl>> helpers;
+    {
+        QMutexLocker lock(&d->spareMutex);
+        while (!d->spare.empty() && static_cast<int>(helpers.size()) < width - 1) {
+            helpers.push_back(std::move(d->spare.back()));
+            d->spare.pop_back();
+        }
+    }
+    while (static_cast<int>(helpers.size()) < width - 1)
+        helpers.push_back(std::make_unique<Impl>(d->api, d->params));
+
+    std::vector<std::optional<Dataset>> results(requests.size());
+    std::vector<std::exception_ptr> errors(requests.size());
+    std::atomic<int> next{0};
+    std::atomic<int> firstError{count};
+    auto work = [&](Impl &conn, bool idle) {
+        for (int i = next++; i < count; i = next++) {
+            // Nothing after a failed statement is returned: leave it unsent.
+            if (i > firstError.load())
+                return;
+            const QueryRequest &r = requests[static_cast<size_t>(i)];
+            try {
+                try {
+                    results[static_cast<size_t>(i)] = conn.run(r.sql, r.params, r.name, nullptr);
+                } catch (const FirebirdError &e) {
+                    // A pooled attachment cut while it sat idle is nobody's
+                    // concern: the statement goes to a fresh one (run attaches
+                    // again once lost). Reads only, so running it again is safe.
+                    if (!idle || !e.connectionLost())
+                        throw;
+                    results[static_cast<size_t>(i)] = conn.run(r.sql, r.params, r.name, nullptr);
+                }
+            } catch (...) {
+                errors[static_cast<size_t>(i)] = std::current_exception();
+                int seen = firstError.load();
+                while (i < seen && !firstError.compare_exchange_weak(seen, i)) {
+                }
+            }
+            idle = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(helpers.size());
+    for (const std::unique_ptr<Impl> &h : helpers) {
+        Impl *conn = h.get();
+        threads.emplace_back([conn, &work] {
+            const bool idle = conn->db != 0;
+            if (!idle) {
+                try {
+                    conn->attach();
+                } catch (...) {
+                    return; // no attachment of its own: the others do its share
+                }
+            }
+            work(*conn, idle);
+        });
+    }
+    // This attachment answers as query() does: a cut is told, then attached again.
+    work(*d, false);
+    for (std::thread &t : threads)
+        t.join();
+
+    {
+        // A lost attachment is dropped; the next call opens a fresh one.
+        QMutexLocker lock(&d->spareMutex);
+        for (std::unique_ptr<Impl> &h : helpers)
+            if (h->db && !h->lost)
+                d->spare.push_back(std::move(h));
+    }
+    helpers.clear();
+    if (firstError.load() < count)
+        std::rethrow_exception(errors[static_cast<size_t>(firstError.load())]);
+    for (std::optional<Dataset> &r : results)
+        out.push_back(std::move(*r));
+    return out;
 }
 
 void Database::beginWrite()

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 // Firebird access over the client library's own API, loaded at run time so
 // that a missing library is a message and not a failed start. A path without
@@ -26,6 +27,13 @@ bool available(const QString &library, QString *error = nullptr);
 }
 
 class PreparedStatement;
+
+// One statement of a list run at once (Database::queryAll).
+struct QueryRequest {
+    QString sql;
+    QVariantList params;
+    QString name; // the dataset's name
+};
 
 class Database {
 public:
@@ -50,6 +58,18 @@ public:
     // to the list (tests compare what a build sends with what it declares).
     void setQueryLog(QStringList *log) { m_queryLog = log; }
 
+    // Runs statements that do not depend on each other at the same time,
+    // each on an attachment of its own: this one and up to parallelism() - 1
+    // more, opened on first use with the same parameters and kept for the
+    // next call until close(). Returns the datasets in the order given and
+    // logs the statements in that order. When any fails, throws what query()
+    // throws for the first failing one in that order.
+    std::vector<Dataset> queryAll(const std::vector<QueryRequest> &requests) const;
+    // Statements queryAll runs at once: the machine's cores unless set; with
+    // 1 (or a one-statement list) it runs them one after another here.
+    void setParallelism(int statements);
+    int parallelism() const;
+
     // Writing is for schema creation and the demo generator only; the
     // program itself never writes the accounting database.
     void execute(const QString &sql, const QVariantList &params = {});
@@ -64,6 +84,7 @@ private:
     Dataset run(const QString &sql, const QVariantList &params, const QString &name, qint64 *countOnly) const;
     std::unique_ptr<Impl> d;
     QStringList *m_queryLog = nullptr;
+    int m_parallelism = 0; // 0: the machine's cores
 };
 
 class PreparedStatement {

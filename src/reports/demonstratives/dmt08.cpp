@@ -2,6 +2,7 @@
 #include "firebird.h"
 #include "framework/headers.h"
 #include "listing.h"
+#include <algorithm>
 #include <cmath>
 
 namespace dmt08 {
@@ -135,9 +136,16 @@ QList<reports::Statement> Module::writtenStatements(const ReportContext &ctx)
 
 std::shared_ptr<Dataset> Module::openData(ReportContext &ctx)
 {
-    QHash<QString, std::shared_ptr<const Dataset>> sources;
+    // Independent reads, sent at once; the unpaid commitments (three calls
+    // of CALCULA_APAGAR) are most of the time, so they go first.
+    std::vector<QueryRequest> list;
     for (const reports::Statement &s : Module().statements(ctx))
-        sources.insert(s.name, std::make_shared<Dataset>(ctx.db->query(s.sql, {}, s.name)));
+        list.push_back({s.sql, {}, s.name});
+    std::stable_partition(list.begin(), list.end(), [](const QueryRequest &r) { return r.name == kcdsDados; });
+    std::vector<Dataset> read = ctx.db->queryAll(list);
+    QHash<QString, std::shared_ptr<const Dataset>> sources;
+    for (size_t i = 0; i < list.size(); ++i)
+        sources.insert(list[i].name, std::make_shared<Dataset>(std::move(read[i])));
     return combine(sources);
 }
 

@@ -132,13 +132,19 @@ bool zeroAoCentavo(const QVariant &v)
 Dados calcular(ReportContext &ctx, const Opcoes &o)
 {
     Dados d;
-    d.anterior = std::make_shared<Dataset>(ctx.db->query(anteriorSql(ctx, o), {}, QStringLiteral("qrAnterior")));
+    // Independent reads, sent at once; the two situations are most of the
+    // time, so they go first, each on an attachment of its own.
+    std::vector<Dataset> read = ctx.db->queryAll({{anteriorSql(ctx, o), {}, QStringLiteral("qrAnterior")},
+                                                  {saldoSql(ctx, o), {}, QStringLiteral("qrsaldo")},
+                                                  {periodoSql(ctx, o), {}, QStringLiteral("qrPeriodo")},
+                                                  {analiticoSql(ctx, o), {}, QStringLiteral("qrAnalitico")}});
+    d.anterior = std::make_shared<Dataset>(std::move(read[0]));
     d.anterior->toCurrency({QStringLiteral("APAGARANTERIOR")});
-    d.periodo = std::make_shared<Dataset>(ctx.db->query(periodoSql(ctx, o), {}, QStringLiteral("qrPeriodo")));
-    d.periodo->toCurrency({QStringLiteral("VADEM"), QStringLiteral("VAPAG")});
-    d.saldo = std::make_shared<Dataset>(ctx.db->query(saldoSql(ctx, o), {}, QStringLiteral("qrsaldo")));
+    d.saldo = std::make_shared<Dataset>(std::move(read[1]));
     d.saldo->toCurrency({QStringLiteral("APAGAR")});
-    const Dataset rows = ctx.db->query(analiticoSql(ctx, o), {}, QStringLiteral("qrAnalitico"));
+    d.periodo = std::make_shared<Dataset>(std::move(read[2]));
+    d.periodo->toCurrency({QStringLiteral("VADEM"), QStringLiteral("VAPAG")});
+    const Dataset rows = std::move(read[3]);
 
     // The lookups on PKEMP through hashes: a year holds many commitments, and
     // a search through the sources per row grows with the square of them.

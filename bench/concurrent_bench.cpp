@@ -1,0 +1,128 @@
+// The statements of each report module with more than one: one after another
+// on the one attachment, against all at once (Database::queryAll), which is
+// what a module gains by sending them together. The slowest statement alone
+// is the floor of "at once".
+#include "benchcommon.h"
+#include "framework/reportmodule.h"
+#include <QApplication>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+const char *kUsage = "usage: concurrent_bench [WHERE] [MONTH] [RUNS] [--year YYYY] [--only ID[,ID...]] [--threads N]\n"
+                     "  For every report module of the registry with two statements or more (or\n"
+                     "  those named by --only), month MONTH (default 12): its slowest statement\n"
+                     "  alone, its statements one after another and all at once on up to N\n"
+                     "  attachments (default: the cores), RUNS times each (default 3), ms as\n"
+                     "  min/median/max, with the process CPU ms of the fastest run of each.\n"
+                     "  Before and after: the cores the process got while threads spun (a shared\n"
+                     "  machine gives less than its cores).\n"
+                     "  WHERE defaults to large.\n";
+
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The cores this process gets while n threads spin for a while: on a shared
+// machine, what "at once" can win at best at that moment.
+double coresFor(int n)
+{
+    const double c0 = cpuMs();
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::thread> spin;
+    for (int i = 0; i < n; ++i)
+        spin.emplace_back([&t] {
+            while (t.elapsed() < 400) {
+            }
+        });
+    for (std::thread &s : spin)
+        s.join();
+    return (cpuMs() - c0) / t.elapsed();
+}
+
+void printCores(int n)
+{
+    std::printf("cores got by 1 and by %d spinning threads: %.2f, %.2f\n", n, coresFor(1), coresFor(n));
+}
+
+// Wall stats of runs calls, and the CPU of the fastest.
+bench::Stats timedCpu(int runs, const std::function<void()> &fn, double *cpuOfMin)
+{
+    std::vector<double> wall;
+    *cpuOfMin = 0;
+    for (int i = 0; i < runs; ++i) {
+        const double c0 = cpuMs();
+        QElapsedTimer t;
+        t.start();
+        fn();
+        const double w = t.nsecsElapsed() / 1e6, c = cpuMs() - c0;
+        if (wall.empty() || w < *std::min_element(wall.begin(), wall.end()))
+            *cpuOfMin = c;
+        wall.push_back(w);
+    }
+    return bench::stats(wall);
+}
+}
+
+int main(int argc, char **argv)
+{
+    if (bench::help(argc, argv, (std::string(kUsage) + bench::kTargetHelp).c_str()))
+        return 0;
+    bench::headless();
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QStringList only;
+    if (const qsizetype at = args.indexOf("--only"); at >= 0) {
+        only = args.value(at + 1).split(u',', Qt::SkipEmptyParts);
+        args.remove(at, 2);
+    }
+    int threads = 0;
+    if (const qsizetype at = args.indexOf("--threads"); at >= 0) {
+        threads = args.value(at + 1).toInt();
+        args.remove(at, 2);
+    }
+    bench::Run run;
+    if (const int rc = bench::start(args, "concurrent_bench", kUsage, true, run))
+        return rc;
+    ReportContext &ctx = run.ctx;
+    Database &db = run.target->db;
+    if (threads > 0)
+        db.setParallelism(threads);
+    std::printf("%s, %02d/%s; %d runs, %d at once, ms as min/median/max (CPU ms of the fastest run)\n",
+                qPrintable(run.target->description), run.month, qPrintable(run.target->year), run.runs, db.parallelism());
+    printCores(db.parallelism());
+    std::printf("%-20s %4s %20s %28s %28s %6s\n", "report", "stmt", "slowest alone", "one by one", "at once", "gain");
+    for (const QString &id : reports::Registry::ids()) {
+        if (!only.isEmpty() && !only.contains(id))
+            continue;
+        try {
+            const QList<reports::Statement> statements = reports::Registry::create(id)->statements(ctx);
+            if (statements.size() < 2)
+                continue;
+            std::vector<QueryRequest> list;
+            for (const reports::Statement &s : statements)
+                list.push_back({s.sql, {}, s.name});
+            double slowest = 0;
+            for (const QueryRequest &r : list)
+                slowest = std::max(slowest, bench::timed(run.runs, [&] { db.query(r.sql); }).min);
+            double cpuSeq = 0, cpuAll = 0;
+            const bench::Stats seq = timedCpu(run.runs, [&] {
+                for (const QueryRequest &r : list)
+                    db.query(r.sql);
+            }, &cpuSeq);
+            const bench::Stats all = timedCpu(run.runs, [&] { db.queryAll(list); }, &cpuAll);
+            std::printf("%-20s %4zu %20.0f %20s (%5.0f) %20s (%5.0f) %6.2f\n", qPrintable(id), list.size(), slowest,
+                        bench::mmm(seq, 0).constData(), cpuSeq, bench::mmm(all, 0).constData(), cpuAll,
+                        all.min > 0 ? seq.min / all.min : 0);
+        } catch (const AppError &e) {
+            std::printf("%-20s FAILED: %s\n", qPrintable(id), qPrintable(e.message().left(200).replace(u'\r', u' ')));
+        }
+        std::fflush(stdout);
+    }
+    printCores(db.parallelism());
+    return 0;
+}
