@@ -40,6 +40,7 @@ Sub subs(const ReportContext &ctx)
 struct Computed {
     QString ordem, cheque, reforco, anulado, valiq, aliquidar, vapag, apagar;
     QString completo = QStringLiteral("A.PRODU");
+    QString historico = QStringLiteral("CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR (255))");
 };
 
 QString selectList(const Computed &c)
@@ -48,8 +49,7 @@ QString selectList(const Computed &c)
            "COALESCE(COALESCE (A.FRI, B.FONINDUSO), '_') || '.' ||COALESCE(COALESCE (A.FRG, B.FONGRUPO), '__') || '.' || "
            "COALESCE(COALESCE(a.frc, B.FONCODIGO), '__') AS FONTE, A.FICHA, A.CONTRATO, A.CONVENIO, A.CODOBRA, A.RESERVA, "
            "A.NUMPED, COALESCE (A.CFPRO_ANT, B.CFPRO) AS CFPRO, COALESCE (A.CODLO_ANT, B.CODLO) AS CODLO, E.NOME AS NOME_ORGAO, "
-           "COALESCE (A.CATEC_ANT, A.CATEC) AS CATEC, A.LICIT, A.PROCLIC AS NUMLIC, A.NUMLICMOD, CAST(SUBSTRING(A.PRODU FROM 1 "
-           "FOR 255) AS VARCHAR (255)) AS HISTORICO, " + c.completo + " AS HISTORICO_COMPLETO, " +
+           "COALESCE (A.CATEC_ANT, A.CATEC) AS CATEC, A.LICIT, A.PROCLIC AS NUMLIC, A.NUMLICMOD, " + c.historico + " AS HISTORICO, " + c.completo + " AS HISTORICO_COMPLETO, " +
            c.ordem + " AS ORDEMPAGAMENTO, " + c.cheque + " AS CHEQUE, COALESCE (A.VADEM, 0) AS VADEM, " + c.reforco +
            " AS REFORCO, " + c.anulado + " AS VADEMANULADO, " + c.valiq + " AS VALIQ, " + c.aliquidar + " AS ALIQUIDAR, " +
            c.vapag + " AS VAPAG, " + c.apagar + " AS APAGAR, A.EVGRUPO || '-' || A.EVCODIGO AS CENTRO_CUSTO ";
@@ -121,6 +121,8 @@ QString baseSql(const ReportContext &ctx)
     // Reading a blob costs a round of calls per row: only histories longer
     // than HISTORICO come as one; the others are HISTORICO itself.
     c.completo = QStringLiteral("CASE WHEN CHAR_LENGTH(A.PRODU) <= 255 THEN NULL ELSE A.PRODU END");
+    // A short history is cast whole, cheaper for the engine than a substring.
+    c.historico = "CASE WHEN CHAR_LENGTH(A.PRODU) <= 255 THEN CAST(A.PRODU AS VARCHAR (255)) ELSE " + c.historico + " END";
     return selectList(c) + fromWhere(ctx);
 }
 
@@ -137,18 +139,13 @@ QString liquidacoesSql(const ReportContext &ctx)
 
 QString pagamentosSql(const ReportContext &ctx)
 {
-    return "SELECT Z.PKEMP, Z.EMPRESA, SUM(Z.VALOR) AS VALOR FROM RATEIO_PAGAMENTO Z WHERE Z.EMPRESA IS NOT NULL AND Z.DTLAN <= '" +
-           dateD(ctx) + "' GROUP BY Z.PKEMP, Z.EMPRESA";
-}
-
-QString ultimoPagamentoSql(const ReportContext &ctx)
-{
-    const QString d = dateD(ctx);
-    // The highest cheque text of each commitment and entity, and its order.
-    return "SELECT Z.PKEMP, Z.EMPRESA, Z.CHEQN, MAX(Z.ORDPGSEQ) AS ORDPGSEQ FROM RATEIO_PAGAMENTO Z INNER JOIN (SELECT X.PKEMP, "
-           "X.EMPRESA, MAX(X.CHEQN) AS CHEQN FROM RATEIO_PAGAMENTO X WHERE X.CHEQN NOT LIKE 'DESCON%' AND X.DTLAN <= '" + d +
-           "' GROUP BY X.PKEMP, X.EMPRESA) M ON M.PKEMP = Z.PKEMP AND M.EMPRESA = Z.EMPRESA AND M.CHEQN = Z.CHEQN WHERE "
-           "Z.DTLAN <= '" + d + "' GROUP BY Z.PKEMP, Z.EMPRESA, Z.CHEQN";
+    // One pass gives both the sums and the last cheque: the groups come by
+    // cheque text within each commitment and entity, so the last group that
+    // is a cheque holds the highest text (and the highest order among its
+    // rows).
+    return "SELECT Z.PKEMP, Z.EMPRESA, Z.CHEQN, SUM(Z.VALOR) AS VALOR, MAX(Z.ORDPGSEQ) AS ORDPGSEQ, MIN(CASE WHEN Z.CHEQN NOT "
+           "LIKE 'DESCON%' THEN 1 ELSE 0 END) AS E_CHEQUE FROM RATEIO_PAGAMENTO Z WHERE Z.EMPRESA IS NOT NULL AND Z.DTLAN <= '" +
+           dateD(ctx) + "' GROUP BY Z.PKEMP, Z.EMPRESA, Z.CHEQN ORDER BY Z.PKEMP, Z.EMPRESA, Z.CHEQN";
 }
 
 std::shared_ptr<Dataset> openData(ReportContext &ctx)
@@ -157,7 +154,6 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
     const Dataset ref = ctx.db->query(reforcosSql(ctx));
     const Dataset liq = ctx.db->query(liquidacoesSql(ctx));
     const Dataset pag = ctx.db->query(pagamentosSql(ctx));
-    const Dataset ult = ctx.db->query(ultimoPagamentoSql(ctx));
 
     // Rows under a commitment: what they reinforce or annul up to the day,
     // and whose liquidations and payments also count for that commitment.
@@ -189,16 +185,16 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
     }
     auto key = [](int pkemp, int emp) { return (qint64(pkemp) << 32) | quint32(emp); };
     QHash<qint64, Decimal> pago;
+    QHash<qint64, int> ultimo; // the row of the last cheque
     for (int r = 0; r < pag.rowCount(); ++r) {
         const int pk = pag.value(r, 0).toInt(), emp = pag.value(r, 1).toInt();
         const Decimal v = pag.decimal(r, QStringLiteral("VALOR"));
         pago[key(pk, emp)] += v;
         if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
             pago[key(*p, emp)] += v;
+        if (pag.value(r, 5).toInt() == 1)
+            ultimo.insert(key(pk, emp), r);
     }
-    QHash<qint64, int> ultimo;
-    for (int r = 0; r < ult.rowCount(); ++r)
-        ultimo.insert(key(ult.value(r, 0).toInt(), ult.value(r, 1).toInt()), r);
 
     const int cPk = data->fieldIndex(QStringLiteral("PKEMP")), cEmp = data->fieldIndex(QStringLiteral("EMPRESA")),
               cVadem = data->fieldIndex(QStringLiteral("VADEM")), cOrdem = data->fieldIndex(QStringLiteral("ORDEMPAGAMENTO")),
@@ -227,8 +223,8 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
         if (!empV.isNull()) {
             const auto it = ultimo.constFind(key(pk, empV.toInt()));
             if (it != ultimo.constEnd()) {
-                data->setValue(r, cOrdem, ult.value(*it, 3));
-                data->setValue(r, cCheque, ult.value(*it, 2));
+                data->setValue(r, cOrdem, pag.value(*it, 4));
+                data->setValue(r, cCheque, pag.value(*it, 2));
             }
         }
     }
@@ -276,8 +272,7 @@ QList<reports::Statement> Module::statements(const ReportContext &ctx) const
     return {{QStringLiteral("cdsDados"), baseSql(ctx)},
             {QStringLiteral("reforcos"), reforcosSql(ctx)},
             {QStringLiteral("liquidacoes"), liquidacoesSql(ctx)},
-            {QStringLiteral("pagamentos"), pagamentosSql(ctx)},
-            {QStringLiteral("ultimoPagamento"), ultimoPagamentoSql(ctx)}};
+            {QStringLiteral("pagamentos"), pagamentosSql(ctx)}};
 }
 
 }
