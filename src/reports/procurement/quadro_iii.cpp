@@ -162,23 +162,27 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
     };
     QHash<int, Acc> byParent;
     QHash<int, int> parentOf;
+    parentOf.reserve(ref.rowCount());
     const QDateTime fim(ctx.DtFim, QTime(0, 0));
     for (int r = 0; r < ref.rowCount(); ++r) {
-        const int parent = ref.value(r, 1).toInt();
-        parentOf.insert(ref.value(r, 0).toInt(), parent);
-        if (ref.value(r, 4).toDateTime() > fim)
+        const Dataset::Row &row = ref.row(r); // PKEMP, PKEMPA, REFORCO, VADEM, DATAE
+        const int parent = row.at(1).toInt();
+        parentOf.insert(row.at(0).toInt(), parent);
+        if (row.at(4).toDateTime() > fim)
             continue;
-        const Decimal v = ref.decimal(r, QStringLiteral("VADEM"));
+        const Decimal v = values::toDecimal(row.at(3));
         Acc &a = byParent[parent];
-        if (ref.text(r, QStringLiteral("REFORCO")) == QLatin1String("S"))
+        if (row.at(2).toString() == QLatin1String("S"))
             a.reforco += v;
         if (v < Decimal())
             a.anulado -= v;
     }
     QHash<int, Decimal> liquidado;
+    liquidado.reserve(liq.rowCount());
     for (int r = 0; r < liq.rowCount(); ++r) {
-        const int pk = liq.value(r, 0).toInt();
-        const Decimal v = liq.decimal(r, QStringLiteral("VALOR"));
+        const Dataset::Row &row = liq.row(r); // PKEMP, VALOR
+        const int pk = row.at(0).toInt();
+        const Decimal v = values::toDecimal(row.at(1));
         liquidado[pk] += v;
         if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
             liquidado[*p] += v;
@@ -186,13 +190,16 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
     auto key = [](int pkemp, int emp) { return (qint64(pkemp) << 32) | quint32(emp); };
     QHash<qint64, Decimal> pago;
     QHash<qint64, int> ultimo; // the row of the last cheque
+    pago.reserve(pag.rowCount());
+    ultimo.reserve(pag.rowCount());
     for (int r = 0; r < pag.rowCount(); ++r) {
-        const int pk = pag.value(r, 0).toInt(), emp = pag.value(r, 1).toInt();
-        const Decimal v = pag.decimal(r, QStringLiteral("VALOR"));
+        const Dataset::Row &row = pag.row(r); // PKEMP, EMPRESA, CHEQN, VALOR, ORDPGSEQ, E_CHEQUE
+        const int pk = row.at(0).toInt(), emp = row.at(1).toInt();
+        const Decimal v = values::toDecimal(row.at(3));
         pago[key(pk, emp)] += v;
         if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
             pago[key(*p, emp)] += v;
-        if (pag.value(r, 5).toInt() == 1)
+        if (row.at(5).toInt() == 1)
             ultimo.insert(key(pk, emp), r);
     }
 
@@ -204,27 +211,30 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
               cApagar = data->fieldIndex(QStringLiteral("APAGAR")), cHist = data->fieldIndex(QStringLiteral("HISTORICO")),
               cCompleto = data->fieldIndex(QStringLiteral("HISTORICO_COMPLETO"));
     for (int r = 0; r < data->rowCount(); ++r) {
-        const int pk = data->value(r, cPk).toInt();
-        const QVariant empV = data->value(r, cEmp);
+        const Dataset::Row &row = data->row(r);
+        const int pk = row.at(cPk).toInt();
+        const bool semEmpresa = row.at(cEmp).isNull();
+        const qint64 k = key(pk, row.at(cEmp).toInt());
+        const Decimal vadem = values::toDecimal(row.at(cVadem));
+        if (row.at(cCompleto).isNull() && !row.at(cHist).isNull())
+            data->setValue(r, cCompleto, QVariant(row.at(cHist)));
         const Acc a = byParent.value(pk);
-        if (data->value(r, cCompleto).isNull() && !data->value(r, cHist).isNull())
-            data->setValue(r, cCompleto, data->value(r, cHist));
-        const Decimal vadem = values::toDecimal(data->value(r, cVadem));
         const Decimal l = liquidado.value(pk);
         // Payments of another entity's apportionment do not count (nor any
         // when the record has no entity).
-        const Decimal p = empV.isNull() ? Decimal() : pago.value(key(pk, empV.toInt()));
+        const Decimal p = semEmpresa ? Decimal() : pago.value(k);
         data->setValue(r, cReforco, dec(a.reforco));
         data->setValue(r, cAnulado, dec(a.anulado));
         data->setValue(r, cValiq, dec(l));
         data->setValue(r, cVapag, dec(p));
         data->setValue(r, cAliquidar, dec(vadem + a.reforco - a.anulado - l));
         data->setValue(r, cApagar, dec(vadem + a.reforco - a.anulado - p));
-        if (!empV.isNull()) {
-            const auto it = ultimo.constFind(key(pk, empV.toInt()));
+        if (!semEmpresa) {
+            const auto it = ultimo.constFind(k);
             if (it != ultimo.constEnd()) {
-                data->setValue(r, cOrdem, pag.value(*it, 4));
-                data->setValue(r, cCheque, pag.value(*it, 2));
+                const Dataset::Row &u = pag.row(*it);
+                data->setValue(r, cOrdem, u.at(4));
+                data->setValue(r, cCheque, u.at(2));
             }
         }
     }
