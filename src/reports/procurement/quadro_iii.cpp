@@ -150,11 +150,8 @@ QString pagamentosSql(const ReportContext &ctx)
 
 std::shared_ptr<Dataset> openData(ReportContext &ctx)
 {
-    auto data = std::make_shared<Dataset>(ctx.db->query(baseSql(ctx), {}, QStringLiteral("cdsDados")));
-    const Dataset ref = ctx.db->query(reforcosSql(ctx));
-    const Dataset liq = ctx.db->query(liquidacoesSql(ctx));
-    const Dataset pag = ctx.db->query(pagamentosSql(ctx));
-
+    // The grouped reads are summed into hashes and dropped before the
+    // commitments are read: they never sit in memory beside them.
     // Rows under a commitment: what they reinforce or annul up to the day,
     // and whose liquidations and payments also count for that commitment.
     struct Acc {
@@ -162,47 +159,59 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
     };
     QHash<int, Acc> byParent;
     QHash<int, int> parentOf;
-    parentOf.reserve(ref.rowCount());
-    const QDateTime fim(ctx.DtFim, QTime(0, 0));
-    for (int r = 0; r < ref.rowCount(); ++r) {
-        const Dataset::Row &row = ref.row(r); // PKEMP, PKEMPA, REFORCO, VADEM, DATAE
-        const int parent = row.at(1).toInt();
-        parentOf.insert(row.at(0).toInt(), parent);
-        if (row.at(4).toDateTime() > fim)
-            continue;
-        const Decimal v = values::toDecimal(row.at(3));
-        Acc &a = byParent[parent];
-        if (row.at(2).toString() == QLatin1String("S"))
-            a.reforco += v;
-        if (v < Decimal())
-            a.anulado -= v;
+    {
+        const Dataset ref = ctx.db->query(reforcosSql(ctx));
+        parentOf.reserve(ref.rowCount());
+        const QDateTime fim(ctx.DtFim, QTime(0, 0));
+        for (int r = 0; r < ref.rowCount(); ++r) {
+            const Dataset::Row &row = ref.row(r); // PKEMP, PKEMPA, REFORCO, VADEM, DATAE
+            const int parent = row.at(1).toInt();
+            parentOf.insert(row.at(0).toInt(), parent);
+            if (row.at(4).toDateTime() > fim)
+                continue;
+            const Decimal v = values::toDecimal(row.at(3));
+            Acc &a = byParent[parent];
+            if (row.at(2).toString() == QLatin1String("S"))
+                a.reforco += v;
+            if (v < Decimal())
+                a.anulado -= v;
+        }
     }
     QHash<int, Decimal> liquidado;
-    liquidado.reserve(liq.rowCount());
-    for (int r = 0; r < liq.rowCount(); ++r) {
-        const Dataset::Row &row = liq.row(r); // PKEMP, VALOR
-        const int pk = row.at(0).toInt();
-        const Decimal v = values::toDecimal(row.at(1));
-        liquidado[pk] += v;
-        if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
-            liquidado[*p] += v;
+    {
+        const Dataset liq = ctx.db->query(liquidacoesSql(ctx));
+        liquidado.reserve(liq.rowCount());
+        for (int r = 0; r < liq.rowCount(); ++r) {
+            const Dataset::Row &row = liq.row(r); // PKEMP, VALOR
+            const int pk = row.at(0).toInt();
+            const Decimal v = values::toDecimal(row.at(1));
+            liquidado[pk] += v;
+            if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
+                liquidado[*p] += v;
+        }
     }
     auto key = [](int pkemp, int emp) { return (qint64(pkemp) << 32) | quint32(emp); };
     QHash<qint64, Decimal> pago;
-    QHash<qint64, int> ultimo; // the row of the last cheque
-    pago.reserve(pag.rowCount());
-    ultimo.reserve(pag.rowCount());
-    for (int r = 0; r < pag.rowCount(); ++r) {
-        const Dataset::Row &row = pag.row(r); // PKEMP, EMPRESA, CHEQN, VALOR, ORDPGSEQ, E_CHEQUE
-        const int pk = row.at(0).toInt(), emp = row.at(1).toInt();
-        const Decimal v = values::toDecimal(row.at(3));
-        pago[key(pk, emp)] += v;
-        if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
-            pago[key(*p, emp)] += v;
-        if (row.at(5).toInt() == 1)
-            ultimo.insert(key(pk, emp), r);
+    struct Cheque {
+        QVariant ordem, cheque;
+    };
+    QHash<qint64, Cheque> ultimo;
+    {
+        const Dataset pag = ctx.db->query(pagamentosSql(ctx));
+        pago.reserve(pag.rowCount());
+        for (int r = 0; r < pag.rowCount(); ++r) {
+            const Dataset::Row &row = pag.row(r); // PKEMP, EMPRESA, CHEQN, VALOR, ORDPGSEQ, E_CHEQUE
+            const int pk = row.at(0).toInt(), emp = row.at(1).toInt();
+            const Decimal v = values::toDecimal(row.at(3));
+            pago[key(pk, emp)] += v;
+            if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
+                pago[key(*p, emp)] += v;
+            if (row.at(5).toInt() == 1)
+                ultimo.insert(key(pk, emp), {row.at(4), row.at(2)});
+        }
     }
 
+    auto data = std::make_shared<Dataset>(ctx.db->query(baseSql(ctx), {}, QStringLiteral("cdsDados")));
     const int cPk = data->fieldIndex(QStringLiteral("PKEMP")), cEmp = data->fieldIndex(QStringLiteral("EMPRESA")),
               cVadem = data->fieldIndex(QStringLiteral("VADEM")), cOrdem = data->fieldIndex(QStringLiteral("ORDEMPAGAMENTO")),
               cCheque = data->fieldIndex(QStringLiteral("CHEQUE")), cReforco = data->fieldIndex(QStringLiteral("REFORCO")),
@@ -232,9 +241,8 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
         if (!semEmpresa) {
             const auto it = ultimo.constFind(k);
             if (it != ultimo.constEnd()) {
-                const Dataset::Row &u = pag.row(*it);
-                data->setValue(r, cOrdem, u.at(4));
-                data->setValue(r, cCheque, u.at(2));
+                data->setValue(r, cOrdem, it->ordem);
+                data->setValue(r, cCheque, it->cheque);
             }
         }
     }
