@@ -49,10 +49,11 @@ QString selectList(const Computed &c)
            "COALESCE(COALESCE (A.FRI, B.FONINDUSO), '_') || '.' ||COALESCE(COALESCE (A.FRG, B.FONGRUPO), '__') || '.' || "
            "COALESCE(COALESCE(a.frc, B.FONCODIGO), '__') AS FONTE, A.FICHA, A.CONTRATO, A.CONVENIO, A.CODOBRA, A.RESERVA, "
            "A.NUMPED, COALESCE (A.CFPRO_ANT, B.CFPRO) AS CFPRO, COALESCE (A.CODLO_ANT, B.CODLO) AS CODLO, E.NOME AS NOME_ORGAO, "
-           "COALESCE (A.CATEC_ANT, A.CATEC) AS CATEC, A.LICIT, A.PROCLIC AS NUMLIC, A.NUMLICMOD, " + c.historico + " AS HISTORICO, " + c.completo + " AS HISTORICO_COMPLETO, " +
-           c.ordem + " AS ORDEMPAGAMENTO, " + c.cheque + " AS CHEQUE, COALESCE (A.VADEM, 0) AS VADEM, " + c.reforco +
-           " AS REFORCO, " + c.anulado + " AS VADEMANULADO, " + c.valiq + " AS VALIQ, " + c.aliquidar + " AS ALIQUIDAR, " +
-           c.vapag + " AS VAPAG, " + c.apagar + " AS APAGAR, A.EVGRUPO || '-' || A.EVCODIGO AS CENTRO_CUSTO ";
+           "COALESCE (A.CATEC_ANT, A.CATEC) AS CATEC, A.LICIT, A.PROCLIC AS NUMLIC, A.NUMLICMOD, " + c.historico + " AS HISTORICO, " +
+           c.completo + " AS HISTORICO_COMPLETO, " + c.ordem + " AS ORDEMPAGAMENTO, " + c.cheque +
+           " AS CHEQUE, COALESCE (A.VADEM, 0) AS VADEM, " + c.reforco + " AS REFORCO, " + c.anulado + " AS VADEMANULADO, " +
+           c.valiq + " AS VALIQ, " + c.aliquidar + " AS ALIQUIDAR, " + c.vapag + " AS VAPAG, " + c.apagar +
+           " AS APAGAR, A.EVGRUPO || '-' || A.EVCODIGO AS CENTRO_CUSTO ";
 }
 
 QString fromWhere(const ReportContext &ctx)
