@@ -12,6 +12,7 @@
 #include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
 #include "monthly/anexo_xviii.h"
+#include "procurement/quadro_iii.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -228,4 +229,67 @@ TEST(RewrittenStatements, AnexoVIIIRealizadaLedByBudgetLineEqualsTheWritten)
         EXPECT_EQ(rowsOf(a, {"FICHA", "REALIZADA"}), rowsOf(b, {"FICHA", "REALIZADA"}));
         return b.rowCount();
     });
+}
+
+// Quadro III: the commitments and the grouped reads merged in memory, against
+// the one statement as written. Payment rows the generator never makes are
+// added to a commitment of January on the medium year: cheque texts whose
+// order as text is not their order as numbers, a withholding whose text is
+// the highest, a higher cheque paid after June, a cheque of another entity,
+// one of no entity and one with no text.
+TEST(RewrittenStatements, QuadroIIIGroupedReadsEqualTheOneStatement)
+{
+    fixturedb::database(); // attached first, so that it is also closed last
+    Database &big = medium();
+    static bool added = false;
+    if (!added) {
+        const Dataset c = big.query("SELECT FIRST 1 A.PKEMP, A.PKEMPP, B.EMPRESA FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                                    "WHERE A.REFORCO IS NULL AND A.VADEM > 0 AND B.EXTRA = 'N' AND B.EMPRESA IS NOT NULL AND "
+                                    "A.DATAE < '2017-02-01' ORDER BY A.PKEMP");
+        ASSERT_EQ(c.rowCount(), 1);
+        const QString pk = c.value(0, 0).toString(), pkp = c.value(0, 1).toString(), emp = c.value(0, 2).toString();
+        const QString other = QString::number(emp.toInt() + 1);
+        const QString rows[][5] = {
+            // ORDPGSEQ, DTLAN, VALOR, CHEQN, EMPRESA
+            {"7001", "2017-01-20", "10.00", "'9'", emp},          {"7002", "2017-01-21", "20.00", "'10'", emp},
+            {"7003", "2017-01-22", "3.00", "'DESCONTO ZZ'", emp}, {"7004", "2017-07-05", "40.00", "'95'", emp},
+            {"7005", "2017-01-23", "50.00", "'99'", other},       {"7006", "2017-01-24", "60.00", "'999'", "NULL"},
+            {"7007", "2017-01-25", "7.00", "NULL", emp},
+        };
+        big.beginWrite();
+        int id = 990000100;
+        for (const auto &r : rows)
+            big.execute(QStringLiteral("INSERT INTO RATEIO_PAGAMENTO (ID, PKEMP, PKEMPP, NUMSUB, ORDPG, ORDPGSEQ, DTLAN, VALOR, CHEQN, "
+                                       "CONTA, EMPRESA) VALUES (%1, %2, %3, 0, %4, %4, '%5', %6, %7, NULL, %8)")
+                            .arg(QString::number(id++), pk, pkp, r[0], r[1], r[2], r[3], r[4]));
+        big.commitWrite();
+        added = true;
+    }
+    const QStringList amounts = {"VADEM", "REFORCO", "VADEMANULADO", "VALIQ", "ALIQUIDAR", "VAPAG", "APAGAR"};
+    const QStringList texts = {"PKEMP", "EMPRESA", "NEMPG", "ORDEMPAGAMENTO", "CHEQUE", "HISTORICO", "HISTORICO_COMPLETO"};
+    auto lines = [&](const Dataset &d) {
+        QStringList out;
+        for (int r = 0; r < d.rowCount(); ++r) {
+            QStringList cells;
+            for (const QString &f : texts)
+                cells << cell(d.value(r, f));
+            for (const QString &f : amounts)
+                cells << (d.value(r, f).isNull() ? QStringLiteral("null") : values::toDecimal(d.value(r, f)).rescaled(2).toString());
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    // The one statement is slow: fewer months and selections than the others.
+    for (Database *db : {&fixturedb::database(), &big})
+        for (int month : {1, 6, 12})
+            for (const Selection &s : {Selection{}, Selection{"1", "", ""}, Selection{"", "004", ""}}) {
+                SCOPED_TRACE(where(month, s) + (db == &big ? " medium" : " small"));
+                ReportContext ctx = annexctx::offline(month, s);
+                ctx.db = db;
+                const QStringList want = lines(db->query(quadro_iii::completoSql(ctx)));
+                EXPECT_EQ(lines(*quadro_iii::openData(ctx)), want);
+                if (s.empresa.isEmpty() && s.grupo.isEmpty()) {
+                    EXPECT_GT(want.size(), 0);
+                }
+            }
 }

@@ -40,6 +40,7 @@ Sub subs(const ReportContext &ctx)
 struct Computed {
     QString ordem, cheque, reforco, anulado, valiq, aliquidar, vapag, apagar;
     QString completo = QStringLiteral("A.PRODU");
+    QString historico = QStringLiteral("CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR (255))");
 };
 
 QString selectList(const Computed &c)
@@ -48,11 +49,11 @@ QString selectList(const Computed &c)
            "COALESCE(COALESCE (A.FRI, B.FONINDUSO), '_') || '.' ||COALESCE(COALESCE (A.FRG, B.FONGRUPO), '__') || '.' || "
            "COALESCE(COALESCE(a.frc, B.FONCODIGO), '__') AS FONTE, A.FICHA, A.CONTRATO, A.CONVENIO, A.CODOBRA, A.RESERVA, "
            "A.NUMPED, COALESCE (A.CFPRO_ANT, B.CFPRO) AS CFPRO, COALESCE (A.CODLO_ANT, B.CODLO) AS CODLO, E.NOME AS NOME_ORGAO, "
-           "COALESCE (A.CATEC_ANT, A.CATEC) AS CATEC, A.LICIT, A.PROCLIC AS NUMLIC, A.NUMLICMOD, CAST(SUBSTRING(A.PRODU FROM 1 "
-           "FOR 255) AS VARCHAR (255)) AS HISTORICO, " + c.completo + " AS HISTORICO_COMPLETO, " +
-           c.ordem + " AS ORDEMPAGAMENTO, " + c.cheque + " AS CHEQUE, COALESCE (A.VADEM, 0) AS VADEM, " + c.reforco +
-           " AS REFORCO, " + c.anulado + " AS VADEMANULADO, " + c.valiq + " AS VALIQ, " + c.aliquidar + " AS ALIQUIDAR, " +
-           c.vapag + " AS VAPAG, " + c.apagar + " AS APAGAR, A.EVGRUPO || '-' || A.EVCODIGO AS CENTRO_CUSTO ";
+           "COALESCE (A.CATEC_ANT, A.CATEC) AS CATEC, A.LICIT, A.PROCLIC AS NUMLIC, A.NUMLICMOD, " + c.historico + " AS HISTORICO, " +
+           c.completo + " AS HISTORICO_COMPLETO, " + c.ordem + " AS ORDEMPAGAMENTO, " + c.cheque +
+           " AS CHEQUE, COALESCE (A.VADEM, 0) AS VADEM, " + c.reforco + " AS REFORCO, " + c.anulado + " AS VADEMANULADO, " +
+           c.valiq + " AS VALIQ, " + c.aliquidar + " AS ALIQUIDAR, " + c.vapag + " AS VAPAG, " + c.apagar +
+           " AS APAGAR, A.EVGRUPO || '-' || A.EVCODIGO AS CENTRO_CUSTO ";
 }
 
 QString fromWhere(const ReportContext &ctx)
@@ -121,6 +122,8 @@ QString baseSql(const ReportContext &ctx)
     // Reading a blob costs a round of calls per row: only histories longer
     // than HISTORICO come as one; the others are HISTORICO itself.
     c.completo = QStringLiteral("CASE WHEN CHAR_LENGTH(A.PRODU) <= 255 THEN NULL ELSE A.PRODU END");
+    // A short history is cast whole, cheaper for the engine than a substring.
+    c.historico = "CASE WHEN CHAR_LENGTH(A.PRODU) <= 255 THEN CAST(A.PRODU AS VARCHAR (255)) ELSE " + c.historico + " END";
     return selectList(c) + fromWhere(ctx);
 }
 
@@ -137,28 +140,19 @@ QString liquidacoesSql(const ReportContext &ctx)
 
 QString pagamentosSql(const ReportContext &ctx)
 {
-    return "SELECT Z.PKEMP, Z.EMPRESA, SUM(Z.VALOR) AS VALOR FROM RATEIO_PAGAMENTO Z WHERE Z.EMPRESA IS NOT NULL AND Z.DTLAN <= '" +
-           dateD(ctx) + "' GROUP BY Z.PKEMP, Z.EMPRESA";
-}
-
-QString ultimoPagamentoSql(const ReportContext &ctx)
-{
-    const QString d = dateD(ctx);
-    // The highest cheque text of each commitment and entity, and its order.
-    return "SELECT Z.PKEMP, Z.EMPRESA, Z.CHEQN, MAX(Z.ORDPGSEQ) AS ORDPGSEQ FROM RATEIO_PAGAMENTO Z INNER JOIN (SELECT X.PKEMP, "
-           "X.EMPRESA, MAX(X.CHEQN) AS CHEQN FROM RATEIO_PAGAMENTO X WHERE X.CHEQN NOT LIKE 'DESCON%' AND X.DTLAN <= '" + d +
-           "' GROUP BY X.PKEMP, X.EMPRESA) M ON M.PKEMP = Z.PKEMP AND M.EMPRESA = Z.EMPRESA AND M.CHEQN = Z.CHEQN WHERE "
-           "Z.DTLAN <= '" + d + "' GROUP BY Z.PKEMP, Z.EMPRESA, Z.CHEQN";
+    // One pass gives both the sums and the last cheque: the groups come by
+    // cheque text within each commitment and entity, so the last group that
+    // is a cheque holds the highest text (and the highest order among its
+    // rows).
+    return "SELECT Z.PKEMP, Z.EMPRESA, Z.CHEQN, SUM(Z.VALOR) AS VALOR, MAX(Z.ORDPGSEQ) AS ORDPGSEQ, MIN(CASE WHEN Z.CHEQN NOT "
+           "LIKE 'DESCON%' THEN 1 ELSE 0 END) AS E_CHEQUE FROM RATEIO_PAGAMENTO Z WHERE Z.EMPRESA IS NOT NULL AND Z.DTLAN <= '" +
+           dateD(ctx) + "' GROUP BY Z.PKEMP, Z.EMPRESA, Z.CHEQN ORDER BY Z.PKEMP, Z.EMPRESA, Z.CHEQN";
 }
 
 std::shared_ptr<Dataset> openData(ReportContext &ctx)
 {
-    auto data = std::make_shared<Dataset>(ctx.db->query(baseSql(ctx), {}, QStringLiteral("cdsDados")));
-    const Dataset ref = ctx.db->query(reforcosSql(ctx));
-    const Dataset liq = ctx.db->query(liquidacoesSql(ctx));
-    const Dataset pag = ctx.db->query(pagamentosSql(ctx));
-    const Dataset ult = ctx.db->query(ultimoPagamentoSql(ctx));
-
+    // The grouped reads are summed into hashes and dropped before the
+    // commitments are read: they never sit in memory beside them.
     // Rows under a commitment: what they reinforce or annul up to the day,
     // and whose liquidations and payments also count for that commitment.
     struct Acc {
@@ -166,40 +160,59 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
     };
     QHash<int, Acc> byParent;
     QHash<int, int> parentOf;
-    const QDateTime fim(ctx.DtFim, QTime(0, 0));
-    for (int r = 0; r < ref.rowCount(); ++r) {
-        const int parent = ref.value(r, 1).toInt();
-        parentOf.insert(ref.value(r, 0).toInt(), parent);
-        if (ref.value(r, 4).toDateTime() > fim)
-            continue;
-        const Decimal v = ref.decimal(r, QStringLiteral("VADEM"));
-        Acc &a = byParent[parent];
-        if (ref.text(r, QStringLiteral("REFORCO")) == QLatin1String("S"))
-            a.reforco += v;
-        if (v < Decimal())
-            a.anulado -= v;
+    {
+        const Dataset ref = ctx.db->query(reforcosSql(ctx));
+        parentOf.reserve(ref.rowCount());
+        const QDateTime fim(ctx.DtFim, QTime(0, 0));
+        for (int r = 0; r < ref.rowCount(); ++r) {
+            const Dataset::Row &row = ref.row(r); // PKEMP, PKEMPA, REFORCO, VADEM, DATAE
+            const int parent = row.at(1).toInt();
+            parentOf.insert(row.at(0).toInt(), parent);
+            if (row.at(4).toDateTime() > fim)
+                continue;
+            const Decimal v = values::toDecimal(row.at(3));
+            Acc &a = byParent[parent];
+            if (row.at(2).toString() == QLatin1String("S"))
+                a.reforco += v;
+            if (v < Decimal())
+                a.anulado -= v;
+        }
     }
     QHash<int, Decimal> liquidado;
-    for (int r = 0; r < liq.rowCount(); ++r) {
-        const int pk = liq.value(r, 0).toInt();
-        const Decimal v = liq.decimal(r, QStringLiteral("VALOR"));
-        liquidado[pk] += v;
-        if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
-            liquidado[*p] += v;
+    {
+        const Dataset liq = ctx.db->query(liquidacoesSql(ctx));
+        liquidado.reserve(liq.rowCount());
+        for (int r = 0; r < liq.rowCount(); ++r) {
+            const Dataset::Row &row = liq.row(r); // PKEMP, VALOR
+            const int pk = row.at(0).toInt();
+            const Decimal v = values::toDecimal(row.at(1));
+            liquidado[pk] += v;
+            if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
+                liquidado[*p] += v;
+        }
     }
     auto key = [](int pkemp, int emp) { return (qint64(pkemp) << 32) | quint32(emp); };
     QHash<qint64, Decimal> pago;
-    for (int r = 0; r < pag.rowCount(); ++r) {
-        const int pk = pag.value(r, 0).toInt(), emp = pag.value(r, 1).toInt();
-        const Decimal v = pag.decimal(r, QStringLiteral("VALOR"));
-        pago[key(pk, emp)] += v;
-        if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
-            pago[key(*p, emp)] += v;
+    struct Cheque {
+        QVariant ordem, cheque;
+    };
+    QHash<qint64, Cheque> ultimo;
+    {
+        const Dataset pag = ctx.db->query(pagamentosSql(ctx));
+        pago.reserve(pag.rowCount());
+        for (int r = 0; r < pag.rowCount(); ++r) {
+            const Dataset::Row &row = pag.row(r); // PKEMP, EMPRESA, CHEQN, VALOR, ORDPGSEQ, E_CHEQUE
+            const int pk = row.at(0).toInt(), emp = row.at(1).toInt();
+            const Decimal v = values::toDecimal(row.at(3));
+            pago[key(pk, emp)] += v;
+            if (const auto p = parentOf.constFind(pk); p != parentOf.constEnd())
+                pago[key(*p, emp)] += v;
+            if (row.at(5).toInt() == 1)
+                ultimo.insert(key(pk, emp), {row.at(4), row.at(2)});
+        }
     }
-    QHash<qint64, int> ultimo;
-    for (int r = 0; r < ult.rowCount(); ++r)
-        ultimo.insert(key(ult.value(r, 0).toInt(), ult.value(r, 1).toInt()), r);
 
+    auto data = std::make_shared<Dataset>(ctx.db->query(baseSql(ctx), {}, QStringLiteral("cdsDados")));
     const int cPk = data->fieldIndex(QStringLiteral("PKEMP")), cEmp = data->fieldIndex(QStringLiteral("EMPRESA")),
               cVadem = data->fieldIndex(QStringLiteral("VADEM")), cOrdem = data->fieldIndex(QStringLiteral("ORDEMPAGAMENTO")),
               cCheque = data->fieldIndex(QStringLiteral("CHEQUE")), cReforco = data->fieldIndex(QStringLiteral("REFORCO")),
@@ -208,27 +221,29 @@ std::shared_ptr<Dataset> openData(ReportContext &ctx)
               cApagar = data->fieldIndex(QStringLiteral("APAGAR")), cHist = data->fieldIndex(QStringLiteral("HISTORICO")),
               cCompleto = data->fieldIndex(QStringLiteral("HISTORICO_COMPLETO"));
     for (int r = 0; r < data->rowCount(); ++r) {
-        const int pk = data->value(r, cPk).toInt();
-        const QVariant empV = data->value(r, cEmp);
+        const Dataset::Row &row = data->row(r);
+        const int pk = row.at(cPk).toInt();
+        const bool semEmpresa = row.at(cEmp).isNull();
+        const qint64 k = key(pk, row.at(cEmp).toInt());
+        const Decimal vadem = values::toDecimal(row.at(cVadem));
+        if (row.at(cCompleto).isNull() && !row.at(cHist).isNull())
+            data->setValue(r, cCompleto, QVariant(row.at(cHist)));
         const Acc a = byParent.value(pk);
-        if (data->value(r, cCompleto).isNull() && !data->value(r, cHist).isNull())
-            data->setValue(r, cCompleto, data->value(r, cHist));
-        const Decimal vadem = values::toDecimal(data->value(r, cVadem));
         const Decimal l = liquidado.value(pk);
         // Payments of another entity's apportionment do not count (nor any
         // when the record has no entity).
-        const Decimal p = empV.isNull() ? Decimal() : pago.value(key(pk, empV.toInt()));
+        const Decimal p = semEmpresa ? Decimal() : pago.value(k);
         data->setValue(r, cReforco, dec(a.reforco));
         data->setValue(r, cAnulado, dec(a.anulado));
         data->setValue(r, cValiq, dec(l));
         data->setValue(r, cVapag, dec(p));
         data->setValue(r, cAliquidar, dec(vadem + a.reforco - a.anulado - l));
         data->setValue(r, cApagar, dec(vadem + a.reforco - a.anulado - p));
-        if (!empV.isNull()) {
-            const auto it = ultimo.constFind(key(pk, empV.toInt()));
+        if (!semEmpresa) {
+            const auto it = ultimo.constFind(k);
             if (it != ultimo.constEnd()) {
-                data->setValue(r, cOrdem, ult.value(*it, 3));
-                data->setValue(r, cCheque, ult.value(*it, 2));
+                data->setValue(r, cOrdem, it->ordem);
+                data->setValue(r, cCheque, it->cheque);
             }
         }
     }
@@ -276,8 +291,7 @@ QList<reports::Statement> Module::statements(const ReportContext &ctx) const
     return {{QStringLiteral("cdsDados"), baseSql(ctx)},
             {QStringLiteral("reforcos"), reforcosSql(ctx)},
             {QStringLiteral("liquidacoes"), liquidacoesSql(ctx)},
-            {QStringLiteral("pagamentos"), pagamentosSql(ctx)},
-            {QStringLiteral("ultimoPagamento"), ultimoPagamentoSql(ctx)}};
+            {QStringLiteral("pagamentos"), pagamentosSql(ctx)}};
 }
 
 }

@@ -5,10 +5,10 @@
 // paid on it up to that day.
 //
 // The report reads a base select (the commitments), the rows that hang from
-// a commitment (reinforcements, annulments) and three grouped statements
-// (liquidations, payments, the last payment order) and merges them in memory: the same rows as one
-// statement with sixteen correlated sub-selects per commitment, in a
-// fraction of the time on a large year.
+// a commitment (reinforcements, annulments) and two grouped statements
+// (liquidations; payments with the last cheque) and merges them in memory:
+// the same rows as one statement with sixteen correlated sub-selects per
+// commitment, in a fraction of the time on a large year.
 #include "framework/reportmodule.h"
 
 namespace quadro_iii {
@@ -20,8 +20,8 @@ QString completoSql(const ReportContext &ctx);
 QString baseSql(const ReportContext &ctx);
 QString reforcosSql(const ReportContext &ctx);   // PKEMP, PKEMPA, REFORCO, VADEM, DATAE of rows under another
 QString liquidacoesSql(const ReportContext &ctx); // PKEMP, VALOR
-QString pagamentosSql(const ReportContext &ctx);  // PKEMP, EMPRESA, VALOR
-QString ultimoPagamentoSql(const ReportContext &ctx); // PKEMP, EMPRESA, CHEQN, ORDPGSEQ
+// PKEMP, EMPRESA, CHEQN, VALOR, ORDPGSEQ, E_CHEQUE (1: a cheque, not a withholding)
+QString pagamentosSql(const ReportContext &ctx);
 
 // cdsDados as the report prints it.
 std::shared_ptr<Dataset> openData(ReportContext &ctx);
