@@ -11,6 +11,8 @@
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
+#include "monthly/anexo_xiii.h"
+#include "monthly/anexo_xiv.h"
 #include "monthly/anexo_xviii.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,6 +46,15 @@ void addOddRows(Database &db)
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000002, '2017-01-15', '211101', 0, 20.00, 36, 1)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000003, '2017-05-20', '243101', 30.00, NULL, 20, 1)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000004, '2017-07-01', '251101', 40.00, 0, 2, 3)",
+        // Extra-budget accounts: amounts all null before June, entries only
+        // after the month, a title that is null or differs within one account.
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000005, '2017-02-10', '324901', 'X NULOS', NULL, NULL, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000006, '2017-06-30', '324901', 'X NULOS', 3.00, 4.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000007, '2017-11-05', '323901', 'X DEPOIS', 2.00, 5.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000008, '2017-03-01', '321901', NULL, 0, 7.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000009, '2017-03-01', '321901', 'X OUTRO', 6.00, 0, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000010, '2017-12-31', '321101', 'X 3211', 1.00, 8.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000011, '2017-07-15', '199999', 'X FORA', 9.00, 9.00, 20, 1)",
     };
     db.beginWrite();
     for (const char *sql : rows)
@@ -227,5 +238,57 @@ TEST(RewrittenStatements, AnexoVIIIRealizadaLedByBudgetLineEqualsTheWritten)
         b.sortBy("FICHA");
         EXPECT_EQ(rowsOf(a, {"FICHA", "REALIZADA"}), rowsOf(b, {"FICHA", "REALIZADA"}));
         return b.rowCount();
+    });
+}
+
+// Anexos XIII and XIV: the one grouped reading of the journal against the
+// three statements as written, for both modes; every field of the three
+// datasets the layout is given (their data, calculated and looked-up
+// values), in order.
+TEST(RewrittenStatements, AnexosXIIIAndXIVOneReadingEqualsTheThreeStatements)
+{
+    using anexo_xiii::Modo;
+    auto fieldsOf = [](const Dataset &ds) {
+        QStringList out;
+        for (const Field &f : ds.fields())
+            out << QStringLiteral("%1 %2 %3 %4 %5").arg(f.name).arg(int(f.type)).arg(f.size).arg(f.scale).arg(int(f.kind));
+        return out;
+    };
+    auto names = [](const Dataset &ds) {
+        QStringList out;
+        for (const Field &f : ds.fields())
+            out << f.name;
+        return out;
+    };
+    onBothYears([&](ReportContext &ctx) {
+        int rows = 0;
+        for (Modo m : {Modo::SoInscricao, Modo::InscricaoEBaixa}) {
+            struct Annex {
+                const char *name;
+                const anexo_xiii::Campos &c;
+                QString pass, ant, mov, analitico;
+                bool anteriorDeDebitos, inscricaoDeDebitos;
+            } annexes[] = {
+                {"XIII", anexo_xiii::campos(), anexo_xiii::umaPassagemSql(ctx, m), anexo_xiii::antSql(ctx), anexo_xiii::movSql(ctx),
+                 anexo_xiii::analiticoSql(ctx, m), false, false},
+                {"XIV", anexo_xiv::campos(), anexo_xiv::umaPassagemSql(ctx, m), anexo_xiv::antSql(ctx), anexo_xiv::movSql(ctx),
+                 anexo_xiv::analiticoSql(ctx, m), true, m == Modo::SoInscricao},
+            };
+            for (const Annex &a : annexes) {
+                SCOPED_TRACE(std::string(a.name) + (m == Modo::SoInscricao ? " mode 0" : " mode 1"));
+                anexo_xiii::Dados fast = anexo_xiii::lerUmaPassagem(ctx, a.c, a.pass);
+                anexo_xiii::Dados ref = anexo_xiii::ler(ctx, a.c, a.ant, a.mov, a.analitico);
+                for (anexo_xiii::Dados *d : {&fast, &ref})
+                    anexo_xiii::ligar(*d, a.c, m, a.anteriorDeDebitos, a.inscricaoDeDebitos);
+                for (auto part : {&anexo_xiii::Dados::ant, &anexo_xiii::Dados::mov, &anexo_xiii::Dados::analitico}) {
+                    const Dataset &f = *(fast.*part), &r = *(ref.*part);
+                    EXPECT_EQ(f.name(), r.name());
+                    EXPECT_EQ(fieldsOf(f), fieldsOf(r));
+                    EXPECT_EQ(rowsOf(f, names(f)), rowsOf(r, names(r))) << r.name().toStdString();
+                    rows += r.rowCount();
+                }
+            }
+        }
+        return rows;
     });
 }
