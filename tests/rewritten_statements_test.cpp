@@ -3,6 +3,7 @@
 // those statements, on the fixture year and on a generated medium year.
 #include "annexctx.h"
 #include "annual/anexo_anual_iii.h"
+#include "annual/anexo_anual_x.h"
 #include "db/generator/demodb.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
@@ -42,6 +43,13 @@ void addOddRows(Database &db)
         "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000005, 'X-SEMNOME', '2017-05-02', 0, 20.00, 'Z2')",
         "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000006, 'X-NULO', '2017-01-01', 70.00, 0, NULL)",
         "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000007, 'X-NULO', '2017-02-01', 0, 5.00, 'Z3')",
+        // Cash entries of an account missing from DESCON, of one whose ledger
+        // code has no title, and one written with a trailing blank.
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-SEMTIT', '001', 'LIVRE', '999999', '2017-01-01', 1, '001', '001')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000008, 'X-NENHUMA', '2017-04-01', 12.00, 0, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000009, 'X-SEMTIT', '2017-04-02', 13.00, 1.00, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000010, 'X-NULO ', '2017-04-03', 14.00, NULL, NULL)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000001, '2017-01-15', '241101', 10.00, 0, NULL, 1)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000002, '2017-01-15', '211101', 0, 20.00, 36, 1)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000003, '2017-05-20', '243101', 30.00, NULL, 20, 1)",
@@ -291,4 +299,25 @@ TEST(RewrittenStatements, AnexosXIIIAndXIVOneReadingEqualsTheThreeStatements)
         }
         return rows;
     });
+}
+
+// Annual Anexo X: the cash entries and the accounts read apart and joined in
+// memory, against the statement as written: fields, values and order.
+TEST(RewrittenStatements, AnnualAnexoXJoinedInMemoryEqualsTheWrittenJoin)
+{
+    const anexo_anual_x::Module m;
+    for (Database *db : {&fixturedb::database(), &medium()}) {
+        const std::shared_ptr<Dataset> fast = m.readRows(*db);
+        const Dataset ref = db->query(m.analiticoSql(), {}, "cdsAnalitico");
+        EXPECT_EQ(fast->name(), ref.name());
+        ASSERT_EQ(fast->fieldCount(), ref.fieldCount());
+        for (int i = 0; i < ref.fieldCount(); ++i) {
+            const Field &a = fast->field(i), &b = ref.field(i);
+            EXPECT_EQ(QStringList({a.name, QString::number(int(a.type)), QString::number(a.size), QString::number(a.scale)}),
+                      QStringList({b.name, QString::number(int(b.type)), QString::number(b.size), QString::number(b.scale)}));
+        }
+        const QStringList f = {"CONTA", "NOME", "TITCO", "SALDO"};
+        EXPECT_EQ(rowsOf(*fast, f), rowsOf(ref, f));
+        EXPECT_GT(ref.rowCount(), 0);
+    }
 }
