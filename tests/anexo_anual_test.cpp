@@ -109,10 +109,18 @@ TEST(AnexoAnualSql, FixedStatements)
         EXPECT_TRUE(m->templateFiles().isEmpty());
         // No month, entity or fund link: the same text for any context.
         const QList<reports::Statement> st = m->statements(annexctx::offline(3, {"1", "002", "002"}));
-        ASSERT_EQ(st.size(), 1);
-        EXPECT_EQ(st.front().name, "cdsAnalitico");
         // The statement as written; the build may read the same rows a faster way.
         EXPECT_EQ(m->analiticoSql(), sql[i]);
+        ASSERT_FALSE(st.isEmpty());
+        EXPECT_EQ(st.front().name, "cdsAnalitico");
+        if (const auto *x = dynamic_cast<const anexo_anual_x::Module *>(m.get())) {
+            // Anexo X: the entries and the accounts, joined in memory.
+            ASSERT_EQ(st.size(), 2);
+            EXPECT_EQ(st[0].sql, x->lancamentosSql());
+            EXPECT_EQ(st[1].sql, x->contasSql());
+            continue;
+        }
+        ASSERT_EQ(st.size(), 1);
         EXPECT_EQ(st.front().sql, m->buildSql());
     }
 }

@@ -47,11 +47,11 @@ TEST(AnexoXIISql, IncluirContaStatements)
         // Closing balance: up to the month's end, every entry kind.
         EXPECT_EQ(anexo_xii::incluirContaSql(ctx, "251%", "251", fim, Lado::Despesa),
                   kHead + "datae<='03/31/2017' and (balco like '251%')" + w);
-        // The journal read once: up to the month's end by account and kind,
-        // and the opening entries of any date.
+        // The journal read once: the accounts of group 2 up to the month's
+        // end by account and kind, and the opening entries of any date.
         EXPECT_EQ(anexo_xii::journalSumsSql(ctx, fim),
                   "select 1 as PARTE, balco, ie, sum(debit) as DEB, sum(credi) as CRE, sum(iif(credi is null or credi=0, debit, "
-                  "0)) as DEBSEMCREDITO from CONDIA where datae<='03/31/2017'" + w +
+                  "0)) as DEBSEMCREDITO from CONDIA where datae <= date '2017-03-31' and balco starting with '2'" + w +
                       " group by balco, ie union all select 2, balco, ie, sum(debit), sum(credi), 0 from CONDIA where ie in "
                       "(1,2,3)" + w + " group by balco, ie");
     }

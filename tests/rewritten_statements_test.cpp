@@ -3,6 +3,7 @@
 // those statements, on the fixture year and on a generated medium year.
 #include "annexctx.h"
 #include "annual/anexo_anual_iii.h"
+#include "annual/anexo_anual_x.h"
 #include "db/generator/demodb.h"
 #include "demonstratives/dmt03.h"
 #include "demonstratives/dmt04.h"
@@ -11,6 +12,8 @@
 #include "monthly/anexo_viii.h"
 #include "monthly/anexo_xi.h"
 #include "monthly/anexo_xii.h"
+#include "monthly/anexo_xiii.h"
+#include "monthly/anexo_xiv.h"
 #include "monthly/anexo_xviii.h"
 #include "procurement/quadro_iii.h"
 #include <QTemporaryDir>
@@ -41,10 +44,26 @@ void addOddRows(Database &db)
         "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000005, 'X-SEMNOME', '2017-05-02', 0, 20.00, 'Z2')",
         "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000006, 'X-NULO', '2017-01-01', 70.00, 0, NULL)",
         "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000007, 'X-NULO', '2017-02-01', 0, 5.00, 'Z3')",
+        // Cash entries of an account missing from DESCON, of one whose ledger
+        // code has no title, and one written with a trailing blank.
+        "INSERT INTO DESCON (CONTA, BANCO, RECUR, BALCO, DTLAN, EMPRESA, VINGRUPO, VINCODIGO) "
+        "VALUES ('X-SEMTIT', '001', 'LIVRE', '999999', '2017-01-01', 1, '001', '001')",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000008, 'X-NENHUMA', '2017-04-01', 12.00, 0, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000009, 'X-SEMTIT', '2017-04-02', 13.00, 1.00, NULL)",
+        "INSERT INTO ORDCAI (SEQ, CONTA, DTLAN, CREDI, DEBIT, CHEQN) VALUES (990000010, 'X-NULO ', '2017-04-03', 14.00, NULL, NULL)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000001, '2017-01-15', '241101', 10.00, 0, NULL, 1)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000002, '2017-01-15', '211101', 0, 20.00, 36, 1)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000003, '2017-05-20', '243101', 30.00, NULL, 20, 1)",
         "INSERT INTO CONDIA (SEQ, DATAE, BALCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000004, '2017-07-01', '251101', 40.00, 0, 2, 3)",
+        // Extra-budget accounts: amounts all null before June, entries only
+        // after the month, a title that is null or differs within one account.
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000005, '2017-02-10', '324901', 'X NULOS', NULL, NULL, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000006, '2017-06-30', '324901', 'X NULOS', 3.00, 4.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000007, '2017-11-05', '323901', 'X DEPOIS', 2.00, 5.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000008, '2017-03-01', '321901', NULL, 0, 7.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000009, '2017-03-01', '321901', 'X OUTRO', 6.00, 0, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000010, '2017-12-31', '321101', 'X 3211', 1.00, 8.00, 20, 1)",
+        "INSERT INTO CONDIA (SEQ, DATAE, BALCO, TITCO, DEBIT, CREDI, IE, EMPRESA) VALUES (990000011, '2017-07-15', '199999', 'X FORA', 9.00, 9.00, 20, 1)",
     };
     db.beginWrite();
     for (const char *sql : rows)
@@ -292,4 +311,77 @@ TEST(RewrittenStatements, QuadroIIIGroupedReadsEqualTheOneStatement)
                     EXPECT_GT(want.size(), 0);
                 }
             }
+}
+
+// Anexos XIII and XIV: the one grouped reading of the journal against the
+// three statements as written, for both modes; every field of the three
+// datasets the layout is given (their data, calculated and looked-up
+// values), in order.
+TEST(RewrittenStatements, AnexosXIIIAndXIVOneReadingEqualsTheThreeStatements)
+{
+    using anexo_xiii::Modo;
+    auto fieldsOf = [](const Dataset &ds) {
+        QStringList out;
+        for (const Field &f : ds.fields())
+            out << QStringLiteral("%1 %2 %3 %4 %5").arg(f.name).arg(int(f.type)).arg(f.size).arg(f.scale).arg(int(f.kind));
+        return out;
+    };
+    auto names = [](const Dataset &ds) {
+        QStringList out;
+        for (const Field &f : ds.fields())
+            out << f.name;
+        return out;
+    };
+    onBothYears([&](ReportContext &ctx) {
+        int rows = 0;
+        for (Modo m : {Modo::SoInscricao, Modo::InscricaoEBaixa}) {
+            struct Annex {
+                const char *name;
+                const anexo_xiii::Campos &c;
+                QString pass, ant, mov, analitico;
+                bool anteriorDeDebitos, inscricaoDeDebitos;
+            } annexes[] = {
+                {"XIII", anexo_xiii::campos(), anexo_xiii::umaPassagemSql(ctx, m), anexo_xiii::antSql(ctx), anexo_xiii::movSql(ctx),
+                 anexo_xiii::analiticoSql(ctx, m), false, false},
+                {"XIV", anexo_xiv::campos(), anexo_xiv::umaPassagemSql(ctx, m), anexo_xiv::antSql(ctx), anexo_xiv::movSql(ctx),
+                 anexo_xiv::analiticoSql(ctx, m), true, m == Modo::SoInscricao},
+            };
+            for (const Annex &a : annexes) {
+                SCOPED_TRACE(std::string(a.name) + (m == Modo::SoInscricao ? " mode 0" : " mode 1"));
+                anexo_xiii::Dados fast = anexo_xiii::lerUmaPassagem(ctx, a.c, a.pass);
+                anexo_xiii::Dados ref = anexo_xiii::ler(ctx, a.c, a.ant, a.mov, a.analitico);
+                for (anexo_xiii::Dados *d : {&fast, &ref})
+                    anexo_xiii::ligar(*d, a.c, m, a.anteriorDeDebitos, a.inscricaoDeDebitos);
+                for (auto part : {&anexo_xiii::Dados::ant, &anexo_xiii::Dados::mov, &anexo_xiii::Dados::analitico}) {
+                    const Dataset &f = *(fast.*part), &r = *(ref.*part);
+                    EXPECT_EQ(f.name(), r.name());
+                    EXPECT_EQ(fieldsOf(f), fieldsOf(r));
+                    EXPECT_EQ(rowsOf(f, names(f)), rowsOf(r, names(r))) << r.name().toStdString();
+                    rows += r.rowCount();
+                }
+            }
+        }
+        return rows;
+    });
+}
+
+// Annual Anexo X: the cash entries and the accounts read apart and joined in
+// memory, against the statement as written: fields, values and order.
+TEST(RewrittenStatements, AnnualAnexoXJoinedInMemoryEqualsTheWrittenJoin)
+{
+    const anexo_anual_x::Module m;
+    for (Database *db : {&fixturedb::database(), &medium()}) {
+        const std::shared_ptr<Dataset> fast = m.readRows(*db);
+        const Dataset ref = db->query(m.analiticoSql(), {}, "cdsAnalitico");
+        EXPECT_EQ(fast->name(), ref.name());
+        ASSERT_EQ(fast->fieldCount(), ref.fieldCount());
+        for (int i = 0; i < ref.fieldCount(); ++i) {
+            const Field &a = fast->field(i), &b = ref.field(i);
+            EXPECT_EQ(QStringList({a.name, QString::number(int(a.type)), QString::number(a.size), QString::number(a.scale)}),
+                      QStringList({b.name, QString::number(int(b.type)), QString::number(b.size), QString::number(b.scale)}));
+        }
+        const QStringList f = {"CONTA", "NOME", "TITCO", "SALDO"};
+        EXPECT_EQ(rowsOf(*fast, f), rowsOf(ref, f));
+        EXPECT_GT(ref.rowCount(), 0);
+    }
 }

@@ -1,5 +1,7 @@
 #include "anexo_anual_x.h"
+#include "firebird.h"
 #include "framework/headers.h"
+#include <QHash>
 
 namespace anexo_anual_x {
 
@@ -8,6 +10,69 @@ QString Module::analiticoSql() const
     return QStringLiteral("select oc.conta, bc.nome, cp.titco, (oc.credi-oc.debit) Saldo from ordcai oc left join descon dc on "
                           "dc.conta = oc.conta left join bancos bc on bc.banco = dc.banco left join conpla cp on cp.balco = "
                           "dc.balco order by oc.conta");
+}
+
+QString Module::lancamentosSql() const
+{
+    return QStringLiteral("select oc.conta, (oc.credi-oc.debit) Saldo from ordcai oc order by oc.conta");
+}
+
+QString Module::contasSql() const
+{
+    return QStringLiteral("select dc.conta, bc.nome, cp.titco from descon dc left join bancos bc on bc.banco = dc.banco left "
+                          "join conpla cp on cp.balco = dc.balco");
+}
+
+namespace {
+// The account as the join compares it: trailing blanks do not count.
+QString chave(const QVariant &conta)
+{
+    QString s = conta.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    s.truncate(n);
+    return s;
+}
+}
+
+std::shared_ptr<Dataset> Module::readRows(const Database &db) const
+{
+    const Dataset lanc = db.query(lancamentosSql(), {}, anexo_anual::kAnalitico);
+    const Dataset contas = db.query(contasSql());
+    auto out = std::make_shared<Dataset>(anexo_anual::kAnalitico);
+    for (const Field *f : {&lanc.field(0), &contas.field(1), &contas.field(2), &lanc.field(1)})
+        out->addField(f->name, f->type, f->size, f->scale);
+    // An entry takes every account row of its code (none: no bank, no title),
+    // as the left joins do; a null code matches nothing.
+    QHash<QString, QList<int>> porConta;
+    for (int r = 0; r < contas.rowCount(); ++r)
+        if (!contas.value(r, 0).isNull())
+            porConta[chave(contas.value(r, 0))].append(r);
+    out->reserve(lanc.rowCount());
+    const QList<int> nenhuma;
+    for (int r = 0; r < lanc.rowCount(); ++r) {
+        const QVariant conta = lanc.value(r, 0), saldo = lanc.value(r, 1);
+        const QList<int> &achadas = conta.isNull() ? nenhuma : porConta.value(chave(conta));
+        if (achadas.isEmpty())
+            out->appendRow({conta, QVariant(), QVariant(), saldo});
+        for (int c : achadas)
+            out->appendRow({conta, contas.value(c, 1), contas.value(c, 2), saldo});
+    }
+    return out;
+}
+
+void Module::build(ReportContext &ctx, reports::ReportJob &job)
+{
+    std::shared_ptr<Dataset> data = readRows(*ctx.db);
+    rpt::Report &r = job.add();
+    bind(r, data);
+    setHeader(r, ctx);
+}
+
+QList<reports::Statement> Module::statements(const ReportContext &) const
+{
+    return {{anexo_anual::kAnalitico, lancamentosSql()}, {QStringLiteral("contas"), contasSql()}};
 }
 
 QString saldoBancario(const QString &mexer) { return QStringLiteral("Saldo Bancário em 31/12/") + mexer; }

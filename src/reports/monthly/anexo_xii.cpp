@@ -213,11 +213,14 @@ Valor valorDaConta(const QString &codigo, const Decimal &deb, const Decimal &cre
 QString journalSumsSql(const ReportContext &ctx, const QDate &fim)
 {
     // Raw columns group cheaper than expressions, and the date bound lets
-    // the early months read their part of the journal only.
+    // the early months read their part of the journal only. The bound is a
+    // typed date: a text is converted again on every row the index gives.
+    // Every line of the annex is an account of group 2, so the other groups
+    // are neither fetched nor sorted.
     const QString w = filterTail(ctx);
     return QStringLiteral("select 1 as PARTE, balco, ie, sum(debit) as DEB, sum(credi) as CRE, "
-                          "sum(iif(credi is null or credi=0, debit, 0)) as DEBSEMCREDITO from CONDIA where datae<='") +
-           sql::dateMDY(fim) + QStringLiteral("'") + w +
+                          "sum(iif(credi is null or credi=0, debit, 0)) as DEBSEMCREDITO from CONDIA where datae <= date '") +
+           fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' and balco starting with '2'") + w +
            QStringLiteral(" group by balco, ie union all select 2, balco, ie, sum(debit), sum(credi), 0 from CONDIA "
                           "where ie in (1,2,3)") +
            w + QStringLiteral(" group by balco, ie");

@@ -17,6 +17,8 @@ QString dataS(const ReportContext &ctx) { return sql::dateMDY(ctx.dtIni); }
 QString dataE(const ReportContext &ctx) { return sql::dateMDY(ctx.DtFim); }
 }
 
+const Campos &campos() { return kCampos; }
+
 Modo modo(const ReportContext &ctx)
 {
     const QString v = ctx.option(kOption).trimmed();
@@ -57,11 +59,75 @@ QString analiticoSql(const ReportContext &ctx, Modo m)
            filtro(ctx);
 }
 
-Dados abrir(ReportContext &ctx, const Campos &c, const QString &antStmt, const QString &movStmt, const QString &rowsStmt,
-            Modo m, bool anteriorDeDebitos, bool inscricaoDeDebitos)
+QString dataSql(const QDate &d) { return QStringLiteral("date '") + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\''; }
+
+namespace {
+const QString kListadas = QStringLiteral("balco like '313%' or balco like '321%' or balco like '322%' or balco like '323%' or "
+                                         "balco like '324%'");
+const QString kListadasComBaixa = QStringLiteral("balco like '321%' or balco like '322%' or balco like '323%' or balco like '324%'");
+}
+
+QString umaPassagemSql(const ReportContext &ctx, Modo m)
+{
+    const QString s = dataSql(ctx.dtIni), e = dataSql(ctx.DtFim);
+    const QString ant = QStringLiteral("datae < ") + s, mov = QStringLiteral("datae between ") + s + QStringLiteral(" and ") + e;
+    const QString listadas = m == Modo::SoInscricao ? kListadas : kListadasComBaixa;
+    const QString linha = m == Modo::SoInscricao ? QStringLiteral("count(iif(credi > 0, 1, null))") : QStringLiteral("count(*)");
+    QString out = QStringLiteral("select balco, titco, count(iif(") + ant + QStringLiteral(", 1, null)) as NANT, sum(iif(") + ant +
+                  QStringLiteral(", credi, null)) as Credito, sum(iif(") + ant + QStringLiteral(", debit, null)) as Debito, count(iif(") +
+                  mov + QStringLiteral(", 1, null)) as NMOV, sum(iif(") + mov + QStringLiteral(", credi, null)) as Inscricao, sum(iif(") +
+                  mov + QStringLiteral(", debit, null)) as Baixa, iif(") + listadas + QStringLiteral(", ") + linha +
+                  QStringLiteral(", 0) as NLINHA from condia");
+    // Before December the entries after the month count only for the
+    // listed accounts, which their index finds.
+    if (ctx.DtFim.month() < 12)
+        out += QStringLiteral(" where (datae <= ") + e + QStringLiteral(" or ") + listadas + u')' + filtro(ctx);
+    else
+        out += ctx.filterConditions(QStringLiteral("CONDIA"), false);
+    // The account test once per group: row by row it costs more than the sort.
+    return out + QStringLiteral(" group by balco, titco having substring(balco from 1 for 4) not like '3211%'");
+}
+
+Dados ler(ReportContext &ctx, const Campos &c, const QString &antStmt, const QString &movStmt, const QString &rowsStmt)
 {
     Dados d;
     d.ant = std::make_shared<Dataset>(ctx.db->query(antStmt, {}, c.ant));
+    d.mov = std::make_shared<Dataset>(ctx.db->query(movStmt, {}, c.mov));
+    d.analitico = std::make_shared<Dataset>(ctx.db->query(rowsStmt, {}, c.analitico));
+    return d;
+}
+
+Dados lerUmaPassagem(ReportContext &ctx, const Campos &c, const QString &stmt)
+{
+    enum { Balco, Titco, NAnt, Ant1, Ant2, NMov, Mov1, Mov2, NLinha, Colunas };
+    const Dataset pass = ctx.db->query(stmt, {}, c.analitico);
+    if (pass.fieldCount() != Colunas)
+        throw AppError(QStringLiteral("Leitura do diário com %1 colunas em vez de %2").arg(pass.fieldCount()).arg(int(Colunas)));
+    auto parte = [&pass](const QString &name, std::initializer_list<int> cols) {
+        auto ds = std::make_shared<Dataset>(name);
+        for (int col : cols) {
+            const Field &f = pass.field(col);
+            ds->addField(f.name, f.type, f.size, f.scale);
+        }
+        return ds;
+    };
+    Dados d{parte(c.ant, {Balco, Titco, Ant1, Ant2}), parte(c.mov, {Balco, Titco, Mov1, Mov2}), parte(c.analitico, {Balco, Titco})};
+    // Each group goes where its written statement would have found entries
+    // (a group may have none for any of them: entries after the month).
+    for (int r = 0; r < pass.rowCount(); ++r) {
+        const Dataset::Row &row = pass.row(r);
+        if (row[NAnt].toLongLong() > 0)
+            d.ant->appendRow({row[Balco], row[Titco], row[Ant1], row[Ant2]});
+        if (row[NMov].toLongLong() > 0)
+            d.mov->appendRow({row[Balco], row[Titco], row[Mov1], row[Mov2]});
+        if (row[NLinha].toLongLong() > 0)
+            d.analitico->appendRow({row[Balco], row[Titco]});
+    }
+    return d;
+}
+
+void ligar(Dados &d, const Campos &c, Modo m, bool anteriorDeDebitos, bool inscricaoDeDebitos)
+{
     d.ant->toCurrency({c.credito, c.debito});
     d.ant->addCalculatedField(c.anterior, FieldType::Decimal, [c, m, anteriorDeDebitos](const Dataset &ds, int row) {
         const Decimal cre = ds.decimal(row, c.credito).rescaled(4), deb = ds.decimal(row, c.debito).rescaled(4);
@@ -69,9 +135,7 @@ Dados abrir(ReportContext &ctx, const Campos &c, const QString &antStmt, const Q
             return QVariant::fromValue(cre - deb);
         return QVariant::fromValue(anteriorDeDebitos ? deb : cre);
     });
-    d.mov = std::make_shared<Dataset>(ctx.db->query(movStmt, {}, c.mov));
     d.mov->toCurrency({c.inscricao, c.baixa});
-    d.analitico = std::make_shared<Dataset>(ctx.db->query(rowsStmt, {}, c.analitico));
     const QStringList key{c.balco, c.titco};
     d.analitico->addLookupField(c.anterior, FieldType::Decimal, key, d.ant.get(), key, c.anterior);
     d.analitico->addLookupField(c.inscricao, FieldType::Decimal, key, d.mov.get(), key,
@@ -84,7 +148,6 @@ Dados abrir(ReportContext &ctx, const Campos &c, const QString &antStmt, const Q
             v = v - ds.decimal(row, c.baixa).rescaled(4);
         return QVariant::fromValue(v);
     });
-    return d;
 }
 
 rpt::Report layout(const QString &tit, const QString &pipeline, const Campos &c, bool marker)
@@ -127,7 +190,8 @@ rpt::Report Module::builtInLayout(int) const { return layout(QStringLiteral("ANE
 void Module::build(ReportContext &ctx, reports::ReportJob &job)
 {
     const Modo m = modo(ctx);
-    const Dados d = abrir(ctx, kCampos, antSql(ctx), movSql(ctx), analiticoSql(ctx, m), m, false, false);
+    Dados d = lerUmaPassagem(ctx, kCampos, umaPassagemSql(ctx, m));
+    ligar(d, kCampos, m, false, false);
 
     rpt::Report &r = job.add();
     r.bind(kCampos.ant, d.ant);
@@ -144,7 +208,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{kCampos.ant, antSql(ctx)}, {kCampos.mov, movSql(ctx)}, {kCampos.analitico, analiticoSql(ctx, modo(ctx))}};
+    return {{kCampos.analitico, umaPassagemSql(ctx, modo(ctx))}};
 }
 
 }

@@ -33,11 +33,29 @@ struct Campos { // the names of one report's datasets and fields
     QString ant, mov, analitico;
     QString balco, titco, credito, debito, anterior, inscricao, baixa, atual;
 };
-// Opens the statements and adds the fields. anteriorDeDebitos: the balance
-// before the month is the debits (Anexo XIV "Só Inscrição") instead of the
+
+// The journal read once, grouped by account and title, for the three
+// datasets: BALCO, TITCO, NANT (entries before the month), the two sums of
+// `ant`, NMOV (entries of the month), the two sums of `mov`, NLINHA (entries
+// that list the account). Sums are null where the written statement has no
+// entry to sum.
+QString umaPassagemSql(const ReportContext &ctx, Modo modo);
+
+// The three statements as written, one dataset each.
+Dados ler(ReportContext &ctx, const Campos &c, const QString &antStmt, const QString &movStmt, const QString &rowsStmt);
+// The same datasets (fields, types, rows and order) from the one grouped
+// reading laid out as umaPassagemSql's.
+Dados lerUmaPassagem(ReportContext &ctx, const Campos &c, const QString &stmt);
+// Adds the fields the report prints. anteriorDeDebitos: the balance before
+// the month is the debits (Anexo XIV "Só Inscrição") instead of the
 // credits; inscricaoDeDebitos: the month's registrations are its debits.
-Dados abrir(ReportContext &ctx, const Campos &c, const QString &antStmt, const QString &movStmt, const QString &rowsStmt,
-            Modo modo, bool anteriorDeDebitos, bool inscricaoDeDebitos);
+void ligar(Dados &d, const Campos &c, Modo modo, bool anteriorDeDebitos, bool inscricaoDeDebitos);
+
+// A date as a typed literal: a conditional sum compares it on every row,
+// where a text would be converted each time.
+QString dataSql(const QDate &d);
+// The names of Anexo XIII's datasets and fields.
+const Campos &campos();
 
 // The layout both annexes print (`tit` "ANEXO XIII" or "ANEXO XIV").
 rpt::Report layout(const QString &tit, const QString &pipeline, const Campos &c, bool marker);

@@ -13,6 +13,8 @@ const QString kContas = QStringLiteral("(condia.balco like '313%' or condia.balc
                                        "condia.balco like '323%' or condia.balco like '324%')");
 }
 
+const anexo_xiii::Campos &campos() { return kCampos; }
+
 QString filtro(const ReportContext &ctx) { return anexo_xiii::filtro(ctx); }
 
 QString antSql(const ReportContext &ctx)
@@ -38,6 +40,28 @@ QString analiticoSql(const ReportContext &ctx, Modo m)
     return QStringLiteral("select distinct condia.balco, condia.titco  from condia where  ") + kContas + filtro(ctx);
 }
 
+QString umaPassagemSql(const ReportContext &ctx, Modo m)
+{
+    const QString s = anexo_xiii::dataSql(ctx.dtIni), e = anexo_xiii::dataSql(ctx.DtFim);
+    const QString ant = QStringLiteral("condia.datae < ") + s,
+                  mov = QStringLiteral("condia.datae >= ") + s + QStringLiteral(" and condia.datae <= ") + e;
+    const QString linha = m == Modo::SoInscricao ? QStringLiteral("count(iif(condia.debit > 0, 1, null))") : QStringLiteral("count(*)");
+    QString out = QStringLiteral("select condia.balco, condia.titco, count(iif(") + ant +
+                  QStringLiteral(", 1, null)) as NANT, cast(sum(iif(") + ant +
+                  QStringLiteral(", debit, null)) as DOUBLE PRECISION) as Debito, cast(sum(iif(") + ant +
+                  QStringLiteral(", credi, null)) as DOUBLE PRECISION) as Credito, count(iif(") + mov +
+                  QStringLiteral(", 1, null)) as NMOV, cast(sum(iif(") + mov +
+                  QStringLiteral(", credi, null)) as DOUBLE PRECISION) as Inscricao, cast(sum(iif(") + mov +
+                  QStringLiteral(", debit, null)) as DOUBLE PRECISION) as Baixa, iif(") + kContas + QStringLiteral(", ") + linha +
+                  QStringLiteral(", 0) as NLINHA from condia");
+    // Before December the entries after the month count only for the
+    // listed accounts, which their index finds.
+    if (ctx.DtFim.month() < 12)
+        return out + QStringLiteral(" where (condia.datae <= ") + e + QStringLiteral(" or ") + kContas + u')' + filtro(ctx) +
+               QStringLiteral(" group by condia.balco, condia.titco");
+    return out + ctx.filterConditions(QStringLiteral("CONDIA"), false) + QStringLiteral(" group by condia.balco, condia.titco");
+}
+
 rpt::Report Module::builtInLayout(int) const
 {
     return anexo_xiii::layout(QStringLiteral("ANEXO XIV"), kCampos.analitico, kCampos, false);
@@ -48,8 +72,8 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
     const Modo m = anexo_xiii::modo(ctx);
     // The month's statement puts credits in Inscricao; a payments report that
     // counts debits before the month counts the month's debits too.
-    const anexo_xiii::Dados d =
-        anexo_xiii::abrir(ctx, kCampos, anexo_xiv::antSql(ctx), anexo_xiv::movSql(ctx), anexo_xiv::analiticoSql(ctx, m), m, true, m == Modo::SoInscricao);
+    anexo_xiii::Dados d = anexo_xiii::lerUmaPassagem(ctx, kCampos, anexo_xiv::umaPassagemSql(ctx, m));
+    anexo_xiii::ligar(d, kCampos, m, true, m == Modo::SoInscricao);
 
     rpt::Report &r = job.add();
     r.bind(kCampos.ant, d.ant);
@@ -65,9 +89,7 @@ void Module::build(ReportContext &ctx, reports::ReportJob &job)
 
 QList<reports::Statement> Module::statements(const ReportContext &ctx) const
 {
-    return {{kCampos.ant, anexo_xiv::antSql(ctx)},
-            {kCampos.mov, anexo_xiv::movSql(ctx)},
-            {kCampos.analitico, anexo_xiv::analiticoSql(ctx, anexo_xiii::modo(ctx))}};
+    return {{kCampos.analitico, anexo_xiv::umaPassagemSql(ctx, anexo_xiii::modo(ctx))}};
 }
 
 }

@@ -12,6 +12,11 @@ QString filtro(const ReportContext &ctx);
 QString antSql(const ReportContext &ctx);
 QString movSql(const ReportContext &ctx);
 QString analiticoSql(const ReportContext &ctx, Modo modo);
+// The three statements' datasets from one grouped reading of the journal,
+// laid out as anexo_xiii::umaPassagemSql's.
+QString umaPassagemSql(const ReportContext &ctx, Modo modo);
+// The names of the datasets and fields.
+const anexo_xiii::Campos &campos();
 
 class Module : public reports::ReportModule {
 public:
