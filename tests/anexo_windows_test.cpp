@@ -4,7 +4,10 @@
 #include "fixturedb.h"
 #include "framework/reportwindow.h"
 #include "layout.h"
+#include "monthly/anexo_xix.h"
 #include "monthly/package.h"
+#include "errors.h"
+#include "tools.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -118,4 +121,82 @@ TEST(AnnexPackage, AForeignTemplateFileIsToldOnItsAnnexAndTheAnnexStillPrints)
         told += int(p.notices.size());
     }
     EXPECT_EQ(told, 1);
+}
+
+namespace {
+// Anexo XIX as built, with a handler that fails once the layout reaches its
+// third page: its first pages are already written when it fails.
+class FailingOnPageThree : public anexo_xix::Module {
+public:
+    void build(ReportContext &ctx, reports::ReportJob &job) override
+    {
+        anexo_xix::Module::build(ctx, job);
+        rpt::Report &r = *job.reports().front();
+        const rpt::Handler *before = r.detail.beforePrint.isEmpty() ? nullptr : r.handler(r.detail.beforePrint);
+        const rpt::Handler was = before ? *before : rpt::Handler();
+        r.on(QStringLiteral("falhaNaTerceira"), [was](rpt::PrintEvent &ev) {
+            if (ev.page >= 3)
+                throw AppError(QStringLiteral("falha de teste"));
+            if (was)
+                was(ev);
+        });
+        r.detail.beforePrint = QStringLiteral("falhaNaTerceira");
+    }
+};
+
+QString pdfText(const QString &pdf, int first = 0, int last = 0)
+{
+    QStringList args{"-layout"};
+    if (first > 0)
+        args << "-f" << QString::number(first) << "-l" << QString::number(last);
+    return tools::output("pdftotext", args << pdf << "-");
+}
+}
+
+// Each report goes to its own file and to the combined one together; one
+// that fails half-way leaves none of its pages in the combined file and no
+// file of its own, and the reports after it keep their pages and bookmarks.
+TEST(AnnexPackage, AReportFailingHalfWayLeavesNothingOfItselfInTheCombinedFile)
+{
+    if (!tools::have("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    ReportContext ctx = annexctx::onFixture(12);
+    QTemporaryDir whole, failed;
+    const reports::package::Result ok = reports::package::build(ctx, whole.path(), QString());
+    ASSERT_TRUE(ok.ok());
+    int xixPages = 0;
+    for (const reports::package::Part &p : ok.parts)
+        if (p.id == "TFrmAnexo_XIX")
+            xixPages = p.pages;
+    ASSERT_GE(xixPages, 3) << "the fixture's Anexo XIX must reach a third page";
+
+    reports::Registry::has("TFrmAnexo_XIX"); // the built-in modules are in before the one replaced
+    reports::Registry::add("TFrmAnexo_XIX", [] { return std::unique_ptr<reports::ReportModule>(new FailingOnPageThree()); });
+    const reports::package::Result res = reports::package::build(ctx, failed.path(), QString());
+    reports::Registry::add("TFrmAnexo_XIX", [] { return std::unique_ptr<reports::ReportModule>(new anexo_xix::Module()); });
+
+    EXPECT_EQ(res.combinedPages, ok.combinedPages - xixPages);
+    QStringList files = QDir(whole.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll("ANEXO_XIX.pdf");
+    EXPECT_EQ(QDir(failed.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    EXPECT_TRUE(tools::pdfInfo(res.combinedPath, "Pages") == QString::number(res.combinedPages));
+    // The combined file: the check's page, then each built report's pages
+    // as its own file has them, under its bookmark.
+    const QString marks = tools::output("pdftohtml", {"-xml", "-i", "-stdout", "-q", res.combinedPath});
+    EXPECT_TRUE(marks.contains(QString::fromUtf8("<item page=\"1\">CONFERÊNCIA</item>")));
+    int first = 2;
+    for (const reports::package::Part &p : res.parts) {
+        SCOPED_TRACE(p.caption.toStdString());
+        if (p.id == "TFrmAnexo_XIX") {
+            EXPECT_TRUE(p.error.contains("falha de teste")) << p.error.toStdString();
+            EXPECT_FALSE(marks.contains(">" + p.caption + "<"));
+            continue;
+        }
+        ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
+        const QString own = QDir(failed.path()).filePath(p.fileName);
+        EXPECT_EQ(pdfText(own), pdfText(QDir(whole.path()).filePath(p.fileName)));
+        EXPECT_EQ(pdfText(res.combinedPath, first, first + p.pages - 1), pdfText(own));
+        EXPECT_TRUE(marks.contains(QString("<item page=\"%1\">%2</item>").arg(first).arg(p.caption)));
+        first += p.pages;
+    }
 }

@@ -5,11 +5,13 @@
 #include "render.h"
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace rpt;
 
@@ -456,4 +458,65 @@ TEST(EngineLayout, LayoutFontsMapToInstalledFacesOfTheSameKind)
     };
     for (const auto &c : cases)
         EXPECT_EQ(fonts::resolveFamily(c.layout), c.face) << c.layout;
+}
+
+// Wrapping columns of two widths in one font, fed the same names row after
+// row (a listing repeats its creditors): each line fits its own column and
+// takes every word that fits, however often the name came before.
+TEST(EngineLayout, WrappedLinesFitTheirOwnColumnOnEveryRow)
+{
+    const QStringList names{"DISTRIBUIDORA MÉDICA DO SUL LTDA - FILIAL 22", "CURTO",
+                            "ENGENHARIA E PAVIMENTAÇÃO GAMA S/A - FILIAL 30", "FOLHA DE PAGAMENTO - SERVIDORES"};
+    QList<QVariantList> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.append({names[i % names.size()], QString(), 0.0});
+    Report r;
+    r.pipeline = "d";
+    r.bind("d", table({"NAME", "X", "VAL"}, rows));
+    r.detail.height = 4;
+    const struct Column {
+        const char *name;
+        double x, w;
+    } columns[] = {{"narrow", 0, 28}, {"wide", 60, 58}, {"middle", 130, 40}};
+    for (const Column &c : columns)
+        r.detail.dbText(c.name, {c.x, 0, c.w, 4}, "NAME").wrap().stretching();
+    const Document d = layout(r);
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(std::lround(720 / 0.0254)));
+    device.setDotsPerMeterY(int(std::lround(720 / 0.0254)));
+    const double pxPerMm = 720 / 25.4;
+    for (const Column &c : columns) {
+        SCOPED_TRACE(c.name);
+        // The column's lines in page order, then split into the rows they spell.
+        QStringList lines;
+        std::optional<QFontMetricsF> fm;
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const Item &it : d.pages[p].items)
+                if (it.kind == Item::Text && std::abs(it.x - (r.paper.marginLeft + c.x)) < 1e-3) {
+                    lines << d.text(it, p);
+                    fm.emplace(fonts::qfont(d.fonts[it.font]), &device);
+                }
+        ASSERT_TRUE(fm);
+        const double width = c.w * pxPerMm;
+        QList<QStringList> perRow;
+        for (qsizetype k = 0; k < lines.size();) {
+            const QString &expected = names[perRow.size() % names.size()];
+            QStringList row{lines[k++]};
+            while (row.join(' ').size() < expected.size() && k < lines.size())
+                row << lines[k++];
+            perRow << row;
+        }
+        ASSERT_EQ(perRow.size(), rows.size());
+        for (int i = 0; i < perRow.size(); ++i) {
+            EXPECT_EQ(perRow[i].join(' '), names[i % names.size()]) << i;
+            EXPECT_EQ(perRow[i], perRow[i % names.size()]) << "row " << i << " wrapped unlike its first time";
+            for (qsizetype k = 0; k < perRow[i].size(); ++k) {
+                EXPECT_LE(fm->horizontalAdvance(perRow[i][k]), width * 1.01) << perRow[i][k].toStdString();
+                if (k > 0) { // the line before could not take this line's first word
+                    const QString longer = perRow[i][k - 1] + ' ' + perRow[i][k].section(' ', 0, 0);
+                    EXPECT_GT(fm->horizontalAdvance(longer), width) << longer.toStdString();
+                }
+            }
+        }
+    }
 }

@@ -43,7 +43,6 @@ struct Face {
         if (!used[g])
             used[g] = c.unicode() ? c.unicode() : u' ';
     }
-    int obj = 0;                   // object number of its Type0 font
     int index = 0;                 // its resource name is /F<index>
     Face *fallback = nullptr;      // for characters this face lacks
 
@@ -300,11 +299,12 @@ public:
     QIODevice *device = nullptr;
     qsizetype base = 0;
     bool ioFailed = false;
+    bool hold = false; // keep the bytes, so they can still be taken back
 
     qsizetype pos() const { return base + out.size(); }
     void flush(bool all = false)
     {
-        if (!device || out.isEmpty() || (!all && out.size() < (1 << 20)))
+        if (!device || hold || out.isEmpty() || (!all && out.size() < (1 << 20)))
             return;
         // A short write is tried again for the rest, so a full disk ends
         // as an error on the device, which the caller reports.
@@ -341,13 +341,11 @@ public:
         out += "\nendstream\n";
         end();
     }
-    // The data compressed, with /Filter /FlateDecode added to dict.
-    void flate(int obj, const QByteArray &dict, const QByteArray &data, bool page = false)
+    // Data already compressed: /Filter /FlateDecode added to dict.
+    void flated(int obj, const QByteArray &dict, const QByteArray &zipped)
     {
-        stream(obj, dict.isEmpty() ? QByteArray("/Filter /FlateDecode") : dict + " /Filter /FlateDecode",
-               (page ? pageDeflater : deflater)(data));
+        stream(obj, dict.isEmpty() ? QByteArray("/Filter /FlateDecode") : dict + " /Filter /FlateDecode", zipped);
     }
-    Deflater pageDeflater{kPageLevel}, deflater{kLevel};
 };
 
 QByteArray pdfString(const QString &s)
@@ -371,11 +369,69 @@ bool supports(const Document &doc)
     return true;
 }
 
-struct Stream::Impl {
+// One file the pages go to: its objects' numbers, pages and bookmarks.
+struct Sink {
     Writer w;
-    QString creator;
     int catalog = 0, pagesObj = 0, info = 0;
+    std::vector<int> kids;
+    std::vector<int> firstPage;   // per document, index into kids
+    std::vector<double> heights;  // per document, page height in points
+    QString firstTitle;
+    // Faces and pictures get an object of this file when a page first uses them.
+    std::vector<int> faceObj, pictureObj;
+
+    Sink(QIODevice *out)
+    {
+        w.device = out;
+        w.out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+        catalog = w.reserve();
+        pagesObj = w.reserve();
+        info = w.reserve();
+    }
+    int objectOf(std::vector<int> &objs, size_t i)
+    {
+        if (objs.size() <= i)
+            objs.resize(i + 1, 0);
+        if (!objs[i])
+            objs[i] = w.reserve();
+        return objs[i];
+    }
+
+    // Where the file stood, so what came after can be taken back.
+    struct Point {
+        qsizetype bytes = 0;
+        size_t objects = 0, kids = 0, docs = 0;
+    };
+    Point point() const { return {w.out.size(), w.offsets.size(), kids.size(), firstPage.size()}; }
+    void rollBack(const Point &p)
+    {
+        w.out.resize(p.bytes);
+        w.offsets.resize(p.objects);
+        kids.resize(p.kids);
+        firstPage.resize(p.docs);
+        heights.resize(p.docs);
+        if (p.docs == 0)
+            firstTitle.clear();
+        for (std::vector<int> *objs : {&faceObj, &pictureObj})
+            for (int &o : *objs)
+                if (o >= int(p.objects))
+                    o = 0;
+    }
+};
+
+struct Stream::Impl {
+    Sink main;
+    // A report's own file, fed the same pages as the main one.
+    std::unique_ptr<Sink> copy;
+    Sink::Point copiedFrom;
+    QString creator;
     bool failed = false;
+
+    size_t sinkCount() const { return copy ? 2 : 1; }
+    Sink &sink(size_t k) { return k == 0 ? main : *copy; }
+
+    // Each page is compressed once, whatever the number of files it goes to.
+    Deflater pageDeflater{kPageLevel}, deflater{kLevel};
 
     // Faces by family and style; fonts of every document map to them.
     std::vector<std::unique_ptr<Face>> faces;
@@ -383,27 +439,24 @@ struct Stream::Impl {
     std::vector<std::vector<Face *>> fontFace; // per document, per font
 
     struct Picture {
-        int obj = 0;
         QImage image;
     };
     std::vector<Picture> pictures;
     QHash<QByteArray, int> pictureByContent;
     std::map<std::pair<size_t, int>, int> pictureOf; // (document, image) -> picture + 1
 
-    std::vector<int> kids;
-    std::vector<int> firstPage;   // per document, index into kids
-    std::vector<double> heights;  // per document, page height in points
     std::vector<char> held;       // per document: its page count was final from the start
-    QString firstTitle;
 
     // A page count text of a streamed page: a form placed on the page and
     // written when the document ends and the count is known.
     struct Deferred {
         Item item;
         int page = 0;
-        int obj = 0;
+        int form = 0;   // its resource name is /Fm<form>
+        int obj[2] = {}; // per file
     };
     std::vector<Deferred> deferred; // of the current document
+    int formCount = 0;
 
     QByteArray content;
     std::string glyphBytes;
@@ -422,6 +475,8 @@ struct Stream::Impl {
         double textSize = -1;
         double lineWidth = -1;
     };
+
+    Impl(QIODevice *out) : main(out) {}
 
     Face *faceFor(const FontSpec &f)
     {
@@ -444,7 +499,6 @@ struct Stream::Impl {
         nf->serif = f.family.contains("Serif") && !f.family.contains("Sans");
         nf->ascent = nf->raw.ascent();
         nf->descent = nf->raw.descent();
-        nf->obj = w.reserve();
         nf->index = int(faces.size());
         Face *face = nf.get();
         byKey.insert(key, face);
@@ -490,7 +544,7 @@ struct Stream::Impl {
         if (found != pictureByContent.constEnd())
             return *found;
         const int index = int(pictures.size());
-        pictures.push_back({w.reserve(), img});
+        pictures.push_back({img});
         pictureByContent.insert(key, index);
         return index;
     }
@@ -601,35 +655,46 @@ struct Stream::Impl {
         return true;
     }
 
-    void fontResources(QByteArray &out, const std::vector<char> &usedFonts)
+    void resources(QByteArray &out, Sink &s, const std::vector<char> &usedFonts, const std::vector<int> &usedPictures,
+                   const std::vector<size_t> &forms, size_t k)
     {
         out += "/Font <<";
         for (size_t f = 0; f < usedFonts.size(); ++f)
             if (usedFonts[f])
-                out += " /F" + QByteArray::number(qsizetype(f)) + ' ' + QByteArray::number(faces[f]->obj) + " 0 R";
+                out += " /F" + QByteArray::number(qsizetype(f)) + ' ' + QByteArray::number(s.objectOf(s.faceObj, f)) + " 0 R";
         out += " >>";
+        if (!usedPictures.empty() || !forms.empty()) {
+            out += " /XObject <<";
+            for (int pic : usedPictures)
+                out += " /Im" + QByteArray::number(pic) + ' ' + QByteArray::number(s.objectOf(s.pictureObj, size_t(pic))) + " 0 R";
+            for (size_t f : forms)
+                out += " /Fm" + QByteArray::number(deferred[f].form) + ' ' + QByteArray::number(deferred[f].obj[k]) + " 0 R";
+            out += " >>";
+        }
     }
 
     bool page(const Document &doc, int p)
     {
         if (failed)
             return false;
-        const size_t d = firstPage.size() - 1;
+        const size_t d = held.size() - 1;
         mapFonts(d, doc);
         const double H = doc.pageSize.height() * kPt;
-        heights[d] = H;
         content.resize(0); // keeps its room for the next page
         std::vector<char> usedFonts(faces.size(), 0);
         std::vector<int> usedPictures;
-        std::vector<int> forms;
+        std::vector<size_t> forms;
         State st;
         for (const Item &it : doc.pages[size_t(p)].items) {
             if (it.kind == Item::Text) {
                 if (!held[d] && (it.flags & (Item::PageCount | Item::PageNofM))) {
-                    const int obj = w.reserve();
-                    deferred.push_back({it, p, obj});
-                    forms.push_back(obj);
-                    content += "/Fm" + QByteArray::number(obj) + " Do\n";
+                    const int form = formCount++;
+                    Deferred f{it, p, form, {}};
+                    for (size_t k = 0; k < sinkCount(); ++k)
+                        f.obj[k] = sink(k).w.reserve();
+                    deferred.push_back(f);
+                    forms.push_back(deferred.size() - 1);
+                    content += "/Fm" + QByteArray::number(form) + " Do\n";
                     continue;
                 }
                 if (!textOps(content, doc, d, it, p, H, st, usedFonts)) {
@@ -705,28 +770,26 @@ struct Stream::Impl {
                 content += " cm /Im" + QByteArray::number(pic) + " Do Q\n";
             }
         }
-        const int pageObj = w.reserve();
-        const int contentObj = w.reserve();
-        kids.push_back(pageObj);
-        w.begin(pageObj);
-        w.out += "<< /Type /Page /Parent " + QByteArray::number(pagesObj) + " 0 R /MediaBox [0 0 ";
-        num(w.out, doc.pageSize.width() * kPt);
-        w.out += ' ';
-        num(w.out, H);
-        w.out += "] /Resources << ";
-        fontResources(w.out, usedFonts);
-        if (!usedPictures.empty() || !forms.empty()) {
-            w.out += " /XObject <<";
-            for (int pic : usedPictures)
-                w.out += " /Im" + QByteArray::number(pic) + ' ' + QByteArray::number(pictures[size_t(pic)].obj) + " 0 R";
-            for (int obj : forms)
-                w.out += " /Fm" + QByteArray::number(obj) + ' ' + QByteArray::number(obj) + " 0 R";
-            w.out += " >>";
+        const QByteArray &zipped = pageDeflater(content);
+        for (size_t k = 0; k < sinkCount(); ++k) {
+            Sink &s = sink(k);
+            s.heights.back() = H;
+            const int pageObj = s.w.reserve();
+            const int contentObj = s.w.reserve();
+            s.kids.push_back(pageObj);
+            Writer &w = s.w;
+            w.begin(pageObj);
+            w.out += "<< /Type /Page /Parent " + QByteArray::number(s.pagesObj) + " 0 R /MediaBox [0 0 ";
+            num(w.out, doc.pageSize.width() * kPt);
+            w.out += ' ';
+            num(w.out, H);
+            w.out += "] /Resources << ";
+            resources(w.out, s, usedFonts, usedPictures, forms, k);
+            w.out += " >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
+            w.end();
+            w.flated(contentObj, QByteArray(), zipped);
+            w.flush();
         }
-        w.out += " >> /Contents " + QByteArray::number(contentObj) + " 0 R >>\n";
-        w.end();
-        w.flate(contentObj, QByteArray(), content, true);
-        w.flush();
         return true;
     }
 
@@ -734,9 +797,10 @@ struct Stream::Impl {
     {
         if (failed)
             return false;
-        const size_t d = firstPage.size() - 1;
-        if (d == 0)
-            firstTitle = doc.title;
+        const size_t d = held.size() - 1;
+        for (size_t k = 0; k < sinkCount(); ++k)
+            if (sink(k).firstPage.size() == 1)
+                sink(k).firstTitle = doc.title;
         mapFonts(d, doc);
         const double H = doc.pageSize.height() * kPt;
         for (const Deferred &f : deferred) {
@@ -748,37 +812,213 @@ struct Stream::Impl {
                 failed = true;
                 return false;
             }
-            QByteArray dict = "/Type /XObject /Subtype /Form /BBox [0 0 ";
-            num(dict, doc.pageSize.width() * kPt);
-            dict += ' ';
-            num(dict, H);
-            dict += "] /Resources << ";
-            fontResources(dict, usedFonts);
-            dict += " >>";
-            w.flate(f.obj, dict, content, true);
-            w.flush();
+            const QByteArray &zipped = pageDeflater(content);
+            for (size_t k = 0; k < sinkCount(); ++k) {
+                Sink &s = sink(k);
+                QByteArray dict = "/Type /XObject /Subtype /Form /BBox [0 0 ";
+                num(dict, doc.pageSize.width() * kPt);
+                dict += ' ';
+                num(dict, H);
+                dict += "] /Resources << ";
+                resources(dict, s, usedFonts, {}, {}, k);
+                dict += " >>";
+                s.w.flated(f.obj[k], dict, zipped);
+                s.w.flush();
+            }
         }
         deferred.clear();
         return true;
     }
+
+    // Fonts, pictures, the outline and the trailer of one file.
+    bool finish(Sink &out, const QString &title, const QList<Mark> &marks, const QString &author)
+    {
+        Writer &w = out.w;
+        for (size_t fi = 0; fi < faces.size(); ++fi) {
+            if (fi >= out.faceObj.size() || !out.faceObj[fi])
+                continue; // no page of this file uses it
+            Face &f = *faces[fi];
+            const int fontObj = out.faceObj[fi];
+            const int cid = w.reserve(), desc = w.reserve(), file = w.reserve(), tounicode = w.reserve();
+            w.begin(fontObj);
+            w.out += "<< /Type /Font /Subtype /Type0 /BaseFont /" + f.name + " /Encoding /Identity-H /DescendantFonts [" +
+                     QByteArray::number(cid) + " 0 R] /ToUnicode " + QByteArray::number(tounicode) + " 0 R >>\n";
+            w.end();
+            w.begin(cid);
+            w.out += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.name +
+                     " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                     QByteArray::number(desc) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [";
+            for (quint32 g = 0; g < f.used.size(); ++g) {
+                if (!f.used[g])
+                    continue;
+                w.out += QByteArray::number(g) + " [";
+                num(w.out, f.raw.advancesForGlyphIndexes(QList<quint32>{g}).value(0).x());
+                w.out += "] ";
+            }
+            w.out += "] >>\n";
+            w.end();
+            w.begin(desc);
+            const int flags = 32 | (f.serif ? 2 : 0) | (f.italic ? 64 : 0);
+            w.out += "<< /Type /FontDescriptor /FontName /" + f.name + " /Flags " + QByteArray::number(flags) +
+                     " /FontBBox [-600 -300 2000 1100] /ItalicAngle " + QByteArray(f.italic ? "-12" : "0") + " /Ascent ";
+            num(w.out, f.ascent);
+            w.out += " /Descent ";
+            num(w.out, -f.descent);
+            w.out += " /CapHeight ";
+            num(w.out, f.ascent * 0.75);
+            w.out += QByteArray(" /StemV ") + (f.bold ? "120" : "80") + " /FontFile2 " + QByteArray::number(file) + " 0 R >>\n";
+            w.end();
+            const QByteArray font = subsetSfnt(f.raw, f.used);
+            w.flated(file, "/Length1 " + QByteArray::number(font.size()), deflater(font));
+            QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                              "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                              "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+                              "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+            quint32 g = 0;
+            while (g < f.used.size()) {
+                int n = 0;
+                QByteArray block;
+                for (; g < f.used.size() && n < 100; ++g) {
+                    if (!f.used[g])
+                        continue;
+                    block += '<';
+                    hex4(block, g);
+                    block += "> <";
+                    hex4(block, f.used[g]);
+                    block += ">\n";
+                    ++n;
+                }
+                if (n)
+                    cmap += QByteArray::number(n) + " beginbfchar\n" + block + "endbfchar\n";
+            }
+            cmap += "endcmap CMapName currentdict /CMap defineresource pop end end";
+            w.flated(tounicode, QByteArray(), deflater(cmap));
+            w.flush();
+        }
+
+        for (size_t pi = 0; pi < pictures.size(); ++pi) {
+            if (pi >= out.pictureObj.size() || !out.pictureObj[pi])
+                continue;
+            const Picture &pic = pictures[pi];
+            // 8-bit RGB samples, and the alpha channel as a soft mask when there is one.
+            const bool alpha = pic.image.hasAlphaChannel();
+            const QImage rgb = pic.image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+            QByteArray samples, mask;
+            samples.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+            for (int y = 0; y < rgb.height(); ++y) {
+                const uchar *line = rgb.constScanLine(y);
+                if (!alpha) {
+                    samples.append(reinterpret_cast<const char *>(line), qsizetype(rgb.width()) * 3);
+                    continue;
+                }
+                for (int x = 0; x < rgb.width(); ++x) {
+                    const uchar *px = line + 4 * x;
+                    samples.append(reinterpret_cast<const char *>(px), 3);
+                    mask.append(char(px[3]));
+                }
+            }
+            const QByteArray dims = "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height " +
+                                    QByteArray::number(rgb.height()) + " /BitsPerComponent 8";
+            int maskObj = 0;
+            if (alpha) {
+                maskObj = w.reserve();
+                w.flated(maskObj, dims + " /ColorSpace /DeviceGray", deflater(mask));
+            }
+            w.flated(out.pictureObj[pi], dims + " /ColorSpace /DeviceRGB" + (alpha ? " /SMask " + QByteArray::number(maskObj) + " 0 R" : QByteArray()),
+                     deflater(samples));
+            w.flush();
+        }
+
+        // One level of bookmarks, each opening its page at the top.
+        struct Entry {
+            QString title;
+            int page;    // index into kids
+            double top; // of that page, in points from the bottom
+        };
+        std::vector<Entry> entries;
+        const int docs = int(out.firstPage.size());
+        for (const Mark &m : marks) {
+            if (m.document < 0 || m.document >= docs || m.page < 0)
+                continue;
+            const int first = out.firstPage[size_t(m.document)];
+            const int end = m.document + 1 < docs ? out.firstPage[size_t(m.document) + 1] : int(out.kids.size());
+            if (m.page >= end - first)
+                continue;
+            entries.push_back({m.title, first + m.page, out.heights[size_t(m.document)]});
+        }
+        int outlines = 0;
+        if (!entries.empty()) {
+            outlines = w.reserve();
+            std::vector<int> objs;
+            for (size_t i = 0; i < entries.size(); ++i)
+                objs.push_back(w.reserve());
+            w.begin(outlines);
+            w.out += "<< /Type /Outlines /First " + QByteArray::number(objs.front()) + " 0 R /Last " + QByteArray::number(objs.back()) +
+                     " 0 R /Count " + QByteArray::number(qsizetype(objs.size())) + " >>\n";
+            w.end();
+            for (size_t i = 0; i < entries.size(); ++i) {
+                w.begin(objs[i]);
+                w.out += "<< /Title " + pdfString(entries[i].title) + " /Parent " + QByteArray::number(outlines) + " 0 R";
+                if (i > 0)
+                    w.out += " /Prev " + QByteArray::number(objs[i - 1]) + " 0 R";
+                if (i + 1 < entries.size())
+                    w.out += " /Next " + QByteArray::number(objs[i + 1]) + " 0 R";
+                w.out += " /Dest [" + QByteArray::number(out.kids[size_t(entries[i].page)]) + " 0 R /XYZ 0 ";
+                num(w.out, entries[i].top);
+                w.out += " null] >>\n";
+                w.end();
+            }
+        }
+
+        w.begin(out.pagesObj);
+        w.out += "<< /Type /Pages /Count " + QByteArray::number(qsizetype(out.kids.size())) + " /Kids [";
+        for (int k : out.kids)
+            w.out += QByteArray::number(k) + " 0 R ";
+        w.out += "] >>\n";
+        w.end();
+        w.begin(out.catalog);
+        w.out += "<< /Type /Catalog /Pages " + QByteArray::number(out.pagesObj) + " 0 R";
+        if (outlines)
+            w.out += " /Outlines " + QByteArray::number(outlines) + " 0 R /PageMode /UseOutlines";
+        w.out += " >>\n";
+        w.end();
+        w.begin(out.info);
+        const QDateTime now = QDateTime::currentDateTime();
+        w.out += "<< /Creator " + pdfString(creator) + " /Producer " + pdfString(creator) + " /Title " +
+                 pdfString(!title.isEmpty() || docs == 0 ? title : out.firstTitle) +
+                 (author.isEmpty() ? QByteArray() : " /Author " + pdfString(author)) + " /CreationDate (D:" +
+                 now.toString("yyyyMMddHHmmss").toLatin1() + ") >>\n";
+        w.end();
+
+        const qsizetype xref = w.pos();
+        w.out += "xref\n0 " + QByteArray::number(qsizetype(w.offsets.size())) + "\n0000000000 65535 f \n";
+        for (size_t i = 1; i < w.offsets.size(); ++i) {
+            char buf[24];
+            std::snprintf(buf, sizeof buf, "%010lld 00000 n \n", static_cast<long long>(w.offsets[i]));
+            w.out += buf;
+        }
+        w.out += "trailer\n<< /Size " + QByteArray::number(qsizetype(w.offsets.size())) + " /Root " + QByteArray::number(out.catalog) +
+                 " 0 R /Info " + QByteArray::number(out.info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        w.flush(true);
+        w.flush(true);
+        return !w.ioFailed;
+    }
 };
 
-Stream::Stream(QIODevice *out, const QString &creator) : d(std::make_unique<Impl>())
+Stream::Stream(QIODevice *out, const QString &creator) : d(std::make_unique<Impl>(out))
 {
     d->creator = creator;
-    d->w.device = out;
-    d->w.out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    d->catalog = d->w.reserve();
-    d->pagesObj = d->w.reserve();
-    d->info = d->w.reserve();
 }
 
 Stream::~Stream() = default;
 
 void Stream::beginDocument(bool heldDocument)
 {
-    d->firstPage.push_back(int(d->kids.size()));
-    d->heights.push_back(0);
+    for (size_t k = 0; k < d->sinkCount(); ++k) {
+        Sink &s = d->sink(k);
+        s.firstPage.push_back(int(s.kids.size()));
+        s.heights.push_back(0);
+    }
     d->held.push_back(heldDocument);
     d->fontFace.emplace_back();
     d->deferred.clear();
@@ -788,176 +1028,48 @@ bool Stream::page(const Document &doc, int pageIndex) { return d->page(doc, page
 
 bool Stream::endDocument(const Document &doc) { return d->endDocument(doc); }
 
-bool Stream::failed() const { return d->failed || d->w.ioFailed; }
+bool Stream::failed() const { return d->failed || d->main.w.ioFailed; }
 
-const QByteArray &Stream::bytes() const { return d->w.out; }
+const QByteArray &Stream::bytes() const { return d->main.w.out; }
 
 bool Stream::finish(const QString &title, const QList<Mark> &marks, const QString &author)
 {
-    if (d->failed)
+    if (d->failed || d->copy)
         return false;
-    Writer &w = d->w;
-    for (auto &fp : d->faces) {
-        Face &f = *fp;
-        const int cid = w.reserve(), desc = w.reserve(), file = w.reserve(), tounicode = w.reserve();
-        w.begin(f.obj);
-        w.out += "<< /Type /Font /Subtype /Type0 /BaseFont /" + f.name + " /Encoding /Identity-H /DescendantFonts [" +
-                 QByteArray::number(cid) + " 0 R] /ToUnicode " + QByteArray::number(tounicode) + " 0 R >>\n";
-        w.end();
-        w.begin(cid);
-        w.out += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.name +
-                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                 QByteArray::number(desc) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [";
-        for (quint32 g = 0; g < f.used.size(); ++g) {
-            if (!f.used[g])
-                continue;
-            w.out += QByteArray::number(g) + " [";
-            num(w.out, f.raw.advancesForGlyphIndexes(QList<quint32>{g}).value(0).x());
-            w.out += "] ";
-        }
-        w.out += "] >>\n";
-        w.end();
-        w.begin(desc);
-        const int flags = 32 | (f.serif ? 2 : 0) | (f.italic ? 64 : 0);
-        w.out += "<< /Type /FontDescriptor /FontName /" + f.name + " /Flags " + QByteArray::number(flags) +
-                 " /FontBBox [-600 -300 2000 1100] /ItalicAngle " + QByteArray(f.italic ? "-12" : "0") + " /Ascent ";
-        num(w.out, f.ascent);
-        w.out += " /Descent ";
-        num(w.out, -f.descent);
-        w.out += " /CapHeight ";
-        num(w.out, f.ascent * 0.75);
-        w.out += QByteArray(" /StemV ") + (f.bold ? "120" : "80") + " /FontFile2 " + QByteArray::number(file) + " 0 R >>\n";
-        w.end();
-        const QByteArray font = subsetSfnt(f.raw, f.used);
-        w.flate(file, "/Length1 " + QByteArray::number(font.size()), font);
-        QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                          "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-                          "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
-        quint32 g = 0;
-        while (g < f.used.size()) {
-            int n = 0;
-            QByteArray block;
-            for (; g < f.used.size() && n < 100; ++g) {
-                if (!f.used[g])
-                    continue;
-                block += '<';
-                hex4(block, g);
-                block += "> <";
-                hex4(block, f.used[g]);
-                block += ">\n";
-                ++n;
-            }
-            if (n)
-                cmap += QByteArray::number(n) + " beginbfchar\n" + block + "endbfchar\n";
-        }
-        cmap += "endcmap CMapName currentdict /CMap defineresource pop end end";
-        w.flate(tounicode, QByteArray(), cmap);
-        w.flush();
-    }
+    return d->finish(d->main, title, marks, author);
+}
 
-    for (const Impl::Picture &pic : d->pictures) {
-        // 8-bit RGB samples, and the alpha channel as a soft mask when there is one.
-        const bool alpha = pic.image.hasAlphaChannel();
-        const QImage rgb = pic.image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-        QByteArray samples, mask;
-        samples.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
-        for (int y = 0; y < rgb.height(); ++y) {
-            const uchar *line = rgb.constScanLine(y);
-            if (!alpha) {
-                samples.append(reinterpret_cast<const char *>(line), qsizetype(rgb.width()) * 3);
-                continue;
-            }
-            for (int x = 0; x < rgb.width(); ++x) {
-                const uchar *px = line + 4 * x;
-                samples.append(reinterpret_cast<const char *>(px), 3);
-                mask.append(char(px[3]));
-            }
-        }
-        const QByteArray dims = "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height " +
-                                QByteArray::number(rgb.height()) + " /BitsPerComponent 8";
-        int maskObj = 0;
-        if (alpha) {
-            maskObj = w.reserve();
-            w.flate(maskObj, dims + " /ColorSpace /DeviceGray", mask);
-        }
-        w.flate(pic.obj, dims + " /ColorSpace /DeviceRGB" + (alpha ? " /SMask " + QByteArray::number(maskObj) + " 0 R" : QByteArray()),
-                samples);
-        w.flush();
-    }
+void Stream::openCopy()
+{
+    if (d->copy)
+        dropCopy();
+    d->copiedFrom = d->main.point();
+    d->main.w.hold = true;
+    d->copy = std::make_unique<Sink>(nullptr);
+}
 
-    // One level of bookmarks, each opening its page at the top.
-    struct Entry {
-        QString title;
-        int page;    // index into kids
-        double top; // of that page, in points from the bottom
-    };
-    std::vector<Entry> entries;
-    const int docs = int(d->firstPage.size());
-    for (const Mark &m : marks) {
-        if (m.document < 0 || m.document >= docs || m.page < 0)
-            continue;
-        const int first = d->firstPage[size_t(m.document)];
-        const int end = m.document + 1 < docs ? d->firstPage[size_t(m.document) + 1] : int(d->kids.size());
-        if (m.page >= end - first)
-            continue;
-        entries.push_back({m.title, first + m.page, d->heights[size_t(m.document)]});
-    }
-    int outlines = 0;
-    if (!entries.empty()) {
-        outlines = w.reserve();
-        std::vector<int> objs;
-        for (size_t i = 0; i < entries.size(); ++i)
-            objs.push_back(w.reserve());
-        w.begin(outlines);
-        w.out += "<< /Type /Outlines /First " + QByteArray::number(objs.front()) + " 0 R /Last " + QByteArray::number(objs.back()) +
-                 " 0 R /Count " + QByteArray::number(qsizetype(objs.size())) + " >>\n";
-        w.end();
-        for (size_t i = 0; i < entries.size(); ++i) {
-            w.begin(objs[i]);
-            w.out += "<< /Title " + pdfString(entries[i].title) + " /Parent " + QByteArray::number(outlines) + " 0 R";
-            if (i > 0)
-                w.out += " /Prev " + QByteArray::number(objs[i - 1]) + " 0 R";
-            if (i + 1 < entries.size())
-                w.out += " /Next " + QByteArray::number(objs[i + 1]) + " 0 R";
-            w.out += " /Dest [" + QByteArray::number(d->kids[size_t(entries[i].page)]) + " 0 R /XYZ 0 ";
-            num(w.out, entries[i].top);
-            w.out += " null] >>\n";
-            w.end();
-        }
-    }
+QByteArray Stream::finishCopy(const QString &title, const QString &author)
+{
+    if (!d->copy || d->failed || !d->finish(*d->copy, title, {}, author))
+        return QByteArray();
+    return d->copy->w.out;
+}
 
-    w.begin(d->pagesObj);
-    w.out += "<< /Type /Pages /Count " + QByteArray::number(qsizetype(d->kids.size())) + " /Kids [";
-    for (int k : d->kids)
-        w.out += QByteArray::number(k) + " 0 R ";
-    w.out += "] >>\n";
-    w.end();
-    w.begin(d->catalog);
-    w.out += "<< /Type /Catalog /Pages " + QByteArray::number(d->pagesObj) + " 0 R";
-    if (outlines)
-        w.out += " /Outlines " + QByteArray::number(outlines) + " 0 R /PageMode /UseOutlines";
-    w.out += " >>\n";
-    w.end();
-    w.begin(d->info);
-    const QDateTime now = QDateTime::currentDateTime();
-    w.out += "<< /Creator " + pdfString(d->creator) + " /Producer " + pdfString(d->creator) + " /Title " +
-             pdfString(!title.isEmpty() || docs == 0 ? title : d->firstTitle) +
-             (author.isEmpty() ? QByteArray() : " /Author " + pdfString(author)) + " /CreationDate (D:" +
-             now.toString("yyyyMMddHHmmss").toLatin1() + ") >>\n";
-    w.end();
+void Stream::keepCopy()
+{
+    d->copy.reset();
+    d->main.w.hold = false;
+    d->main.w.flush();
+}
 
-    const qsizetype xref = w.pos();
-    w.out += "xref\n0 " + QByteArray::number(qsizetype(w.offsets.size())) + "\n0000000000 65535 f \n";
-    for (size_t i = 1; i < w.offsets.size(); ++i) {
-        char buf[24];
-        std::snprintf(buf, sizeof buf, "%010lld 00000 n \n", static_cast<long long>(w.offsets[i]));
-        w.out += buf;
-    }
-    w.out += "trailer\n<< /Size " + QByteArray::number(qsizetype(w.offsets.size())) + " /Root " + QByteArray::number(d->catalog) +
-             " 0 R /Info " + QByteArray::number(d->info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    w.flush(true);
-    return !w.ioFailed;
+void Stream::dropCopy()
+{
+    if (!d->copy)
+        return;
+    d->copy.reset();
+    d->main.rollBack(d->copiedFrom);
+    d->main.w.hold = false;
+    d->deferred.clear();
 }
 
 QByteArray write(const std::vector<const Document *> &docs, const QString &creator, const QString &title, const QList<Mark> &marks,

@@ -52,6 +52,18 @@ public:
     bool failed() const;
     const QByteArray &bytes() const; // the file, when not streamed
 
+    // A second file, held in memory, fed the pages of the documents begun
+    // from now on (a report's own file beside the combined one): each page
+    // is built and compressed once for both. Until keepCopy or dropCopy
+    // this file keeps its bytes back, so dropCopy can take back what went
+    // to both (a report that failed half-way, or whose own file could not
+    // be written). finishCopy gives the copy's whole file, empty after a
+    // failure; keepCopy then ends the copy and lets this file go on.
+    void openCopy();
+    QByteArray finishCopy(const QString &title, const QString &author);
+    void keepCopy();
+    void dropCopy();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

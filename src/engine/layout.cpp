@@ -12,7 +12,9 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QHash>
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace rpt {
@@ -786,17 +788,83 @@ private:
         return it;
     }
 
+    // A font as the wrapping measures it, made once per document font.
+    struct Measure {
+        QFont font;
+        QFontMetricsF fm;
+        double lineH = 0;
+        float adv[256];
+        std::map<double, QHash<QString, QStringList>> wrapped; // by width in pixels
+        Measure(const QFont &f) : font(f), fm(f, &measureDevice()) { std::fill(std::begin(adv), std::end(adv), -1.f); }
+    };
+    std::vector<std::unique_ptr<Measure>> m_measures;
+    Measure &measure(quint16 font)
+    {
+        if (m_measures.size() <= font)
+            m_measures.resize(size_t(font) + 1);
+        if (!m_measures[font]) {
+            m_measures[font] = std::make_unique<Measure>(fonts::qfont(m_doc.fonts[font]));
+            m_measures[font]->lineH = m_measures[font]->fm.lineSpacing() / (kMeasureDpi / 25.4);
+        }
+        return *m_measures[font];
+    }
+    // True when the paragraph surely fits on one line of widthPx: Latin-1
+    // text whose advances, with room to spare for kerning, stay inside.
+    // Most cells of a wrapping column do, and need no text layout then.
+    static bool fitsOnOneLine(Measure &m, const QString &para, double widthPx)
+    {
+        double w = 0;
+        const double limit = widthPx * 0.95 - 2;
+        for (const QChar ch : para) {
+            const char16_t u = ch.unicode();
+            if (u >= 256 || u < 32 || u == 127)
+                return false;
+            if (m.adv[u] < 0)
+                m.adv[u] = float(m.fm.horizontalAdvance(ch));
+            w += m.adv[u];
+            if (w > limit)
+                return false;
+        }
+        return true;
+    }
+
+    // The lines of a paragraph too wide for one line, as Qt's text layout
+    // breaks them, trailing spaces dropped. Kept per font and width: a
+    // listing repeats the same long names row after row.
+    const QStringList &wrapped(Measure &m, const QString &para, double widthPx)
+    {
+        QHash<QString, QStringList> &known = m.wrapped[widthPx];
+        if (const auto it = known.constFind(para); it != known.constEnd())
+            return *it;
+        if (known.size() > 20000)
+            known.clear(); // a listing of texts that never repeat
+        QStringList lines;
+        QTextLayout tl(para, m.font, &measureDevice());
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        tl.setTextOption(opt);
+        tl.beginLayout();
+        for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
+            line.setLineWidth(widthPx);
+            QString s = para.mid(line.textStart(), line.textLength());
+            while (s.endsWith(u' '))
+                s.chop(1);
+            lines << s;
+        }
+        tl.endLayout();
+        return *known.insert(para, lines);
+    }
+
     // Word-wraps text to the element's width: one item per line.
     std::vector<Chunk> wrapLines(const Element &e, const QString &text, double x, ElCache &c)
     {
         std::vector<Chunk> out;
-        const FontSpec &fs = m_doc.fonts[c.font];
-        const QFont font = fonts::qfont(fs);
+        Measure &m = measure(c.font);
         const double pxPerMm = kMeasureDpi / 25.4;
         const double widthPx = std::max(1.0, e.rect.width() * pxPerMm);
-        QFontMetricsF fm(font, &measureDevice());
-        const double lineH = fm.lineSpacing() / pxPerMm;
-        const QStringList paras = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+        const double lineH = m.lineH;
+        const QStringList paras = text.contains(u'\n') ? QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n')
+                                                        : QStringList{text};
         for (const QString &para : paras) {
             if (para.isEmpty()) {
                 Chunk ch;
@@ -804,31 +872,36 @@ private:
                 out.push_back(std::move(ch));
                 continue;
             }
-            QTextLayout tl(para, font, &measureDevice());
-            QTextOption opt;
-            opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            tl.setTextOption(opt);
-            tl.beginLayout();
-            for (QTextLine next = tl.createLine(); next.isValid();) {
-                QTextLine line = next;
-                line.setLineWidth(widthPx);
-                next = tl.createLine();
+            if (fitsOnOneLine(m, para, widthPx)) {
                 Chunk ch;
                 ch.h = lineH;
                 Item it = textItem(e, x, c);
                 it.y = 0;
                 it.h = float(lineH);
-                QString s = para.mid(line.textStart(), line.textLength());
-                while (s.endsWith(u' '))
-                    s.chop(1);
-                it.value = s;
+                qsizetype n = para.size();
+                while (n > 0 && para.at(n - 1) == u' ')
+                    --n;
+                it.value = n == para.size() ? para : para.left(n);
+                if (e.align == Align::Justify)
+                    it.align = Align::Left; // the last line of a paragraph is not spread
+                ch.items.push_back(std::move(it));
+                out.push_back(std::move(ch));
+                continue;
+            }
+            const QStringList &lines = wrapped(m, para, widthPx);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                Chunk ch;
+                ch.h = lineH;
+                Item it = textItem(e, x, c);
+                it.y = 0;
+                it.h = float(lineH);
+                it.value = lines[i];
                 // The last line of a paragraph is not spread.
-                if (e.align == Align::Justify && !next.isValid())
+                if (e.align == Align::Justify && i + 1 == lines.size())
                     it.align = Align::Left;
                 ch.items.push_back(std::move(it));
                 out.push_back(std::move(ch));
             }
-            tl.endLayout();
         }
         return out;
     }

@@ -531,7 +531,7 @@ static void setXmpDates(QByteArray &pdf)
 
 // Title and author of the document information: the options', else the
 // first document's that has them, else the first document's title.
-static void documentInfo(const std::vector<const Document *> &docs, const PdfOptions &opt, QString &title, QString &author)
+void documentInfo(const std::vector<const Document *> &docs, const PdfOptions &opt, QString &title, QString &author)
 {
     title = opt.title;
     author = opt.author;
@@ -643,7 +643,7 @@ void writePdf(const std::vector<const Document *> &docs, const QString &path, co
     saveBytes(pdfBytes(docs, opt, bookmarks, outlined), path);
 }
 
-static bool hasRichText(Report &r)
+bool hasRichText(Report &r)
 {
     for (Band *b : r.bands())
         for (const Element &e : b->elements)

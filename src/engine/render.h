@@ -55,6 +55,13 @@ QByteArray pdfBytes(const std::vector<const Document *> &docs, const PdfOptions 
 void writePdf(const std::vector<const Document *> &docs, const QString &path, const PdfOptions &options,
               const QList<Bookmark> &bookmarks, bool *outlined = nullptr);
 
+// Title and author of a file of these documents: the options', else the
+// first document's that has them, else the first document's title.
+void documentInfo(const std::vector<const Document *> &docs, const PdfOptions &options, QString &title, QString &author);
+// True when the report or a sub-report of it has a rich text element
+// (drawn by Qt's writer only).
+bool hasRichText(Report &report);
+
 // Lays the reports out one after the other into one PDF at path, as
 // writePdf of their documents would write it, each page going to the file
 // as the layout finishes it: a long listing never holds all its pages.

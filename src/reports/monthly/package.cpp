@@ -7,10 +7,14 @@
 #include "framework/reportmodule.h"
 #include "check/conferencia.h"
 #include "pdfsplit.h"
+#include "fastpdf.h"
+#include "layout.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <deque>
 #include <exception>
+#include <optional>
 
 namespace reports::package {
 
@@ -159,14 +163,159 @@ void stage(StagedFiles &staged, const QString &path, const QByteArray &bytes)
     staged.write(path, bytes);
 }
 
-Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, SetOf set,
-                const std::function<void(int, int)> &progress)
+// The month's consistency check, whose page opens the combined file.
+std::vector<rpt::Document> checkFor(ReportContext &ctx, Result &res)
 {
-    if (!QDir().mkpath(outDir))
-        throw AppError(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir(outDir).absolutePath()));
-    const QDir dir(outDir);
-    Result res;
-    res.parts = set.parts;
+    std::vector<rpt::Document> checkPage;
+    try {
+        const conferencia::Resultado check = conferencia::conferir(ctx);
+        res.checked = true;
+        for (const conferencia::Verificacao &v : check.itens)
+            if (!v.passou())
+                res.divergent << v.titulo;
+        checkPage.push_back(conferencia::pagina(ctx, check));
+    } catch (const std::exception &e) {
+        res.checkError = worded(e);
+    }
+    return checkPage;
+}
+
+// Each report laid out once, its pages written as they are finished into
+// its own file and into the combined one together. Nothing when the set
+// needs Qt's writer after all (rich text, a character no face has): the
+// caller builds it the held way then.
+std::optional<Result> buildStreamed(ReportContext &ctx, const QDir &dir, const QString &rtmFolder, const SetOf &set, Result res,
+                                    const std::vector<rpt::Document> &checkPage, const std::function<void(int, int)> &progress)
+{
+    bool stopRequested = false;
+    const std::function<bool()> stopped = [&] {
+        stopRequested = stopRequested || (set.options.stop && set.options.stop());
+        return stopRequested;
+    };
+    // The combined file is written while the reports' own files wait in
+    // memory one at a time; all are put in place together at the end.
+    StagedFiles partFiles, combinedFile;
+    const int tag = ctx.tag;
+    struct TagBack {
+        ReportContext &ctx;
+        int tag;
+        ~TagBack() { ctx.tag = tag; }
+    } tagBack{ctx, tag};
+    const auto giveUp = [&] {
+        partFiles.discard();
+        combinedFile.discard();
+        res.cancelled = true;
+        return res;
+    };
+    const QString combinedPath = dir.filePath(set.combinedName);
+    refuseIrregularTarget(combinedPath);
+    rpt::fastpdf::Stream stream(combinedFile.open(combinedPath), rpt::PdfOptions().creator);
+    // The documents as laid out (their pages' items already dropped), for
+    // the file's title and author.
+    std::deque<rpt::Document> laid;
+    std::vector<const rpt::Document *> inCombined;
+    QList<rpt::fastpdf::Mark> marks;
+    int page = 0;
+    if (!checkPage.empty()) {
+        const rpt::Document &check = checkPage.front();
+        if (!rpt::fastpdf::supports(check))
+            return std::nullopt;
+        stream.beginDocument(true);
+        for (int p = 0; p < check.pageCount(); ++p)
+            if (!stream.page(check, p))
+                return std::nullopt;
+        if (!stream.endDocument(check))
+            return std::nullopt;
+        marks << rpt::fastpdf::Mark{QStringLiteral("CONFERÊNCIA"), 0, 0};
+        inCombined.push_back(&check);
+        page += check.pageCount();
+    }
+    const size_t checkDocs = inCombined.size();
+    for (int i = 0; i < res.parts.size(); ++i) {
+        Part &part = res.parts[i];
+        if (progress)
+            progress(i, int(res.parts.size()));
+        if (stopped())
+            return giveUp();
+        try {
+            std::unique_ptr<ReportModule> module = Registry::create(part.id);
+            ctx.tag = part.tag;
+            ReportJob job(*module, ctx, module->templateFiles().isEmpty() ? QString() : rtmFolder);
+            module->build(ctx, job);
+            for (auto &r : job.reports())
+                if (rpt::hasRichText(*r))
+                    return std::nullopt;
+            stream.openCopy();
+            std::vector<rpt::Document> docs;
+            bool written = true;
+            for (auto &r : job.reports()) {
+                stream.beginDocument();
+                rpt::LayoutOptions lo;
+                lo.pageDone = [&](const rpt::Document &doc, int p) { written = written && stream.page(doc, p); };
+                docs.push_back(rpt::layout(*r, lo));
+                written = written && stream.endDocument(docs.back());
+                if (!written)
+                    return std::nullopt;
+            }
+            part.notices = job.notices();
+            std::vector<const rpt::Document *> ptrs;
+            int pages = 0;
+            for (const rpt::Document &d : docs) {
+                ptrs.push_back(&d);
+                pages += d.pageCount();
+            }
+            QString title, author;
+            rpt::documentInfo(ptrs, rpt::PdfOptions(), title, author);
+            const QByteArray bytes = stream.finishCopy(title, author);
+            if (bytes.isEmpty())
+                return std::nullopt;
+            stage(partFiles, dir.filePath(part.fileName), bytes);
+            stream.keepCopy();
+            part.pages = pages;
+            bool marked = false;
+            for (rpt::Document &d : docs) {
+                if (!marked && d.pageCount() > 0) {
+                    marks << rpt::fastpdf::Mark{part.caption, int(inCombined.size()), 0};
+                    marked = true;
+                }
+                laid.push_back(std::move(d));
+                inCombined.push_back(&laid.back());
+            }
+            page += pages;
+        } catch (const std::exception &e) {
+            stream.dropCopy();
+            part.error = worded(e);
+        }
+    }
+    ctx.tag = tag;
+    if (stopped())
+        return giveUp();
+    if (inCombined.size() > checkDocs) {
+        QString title, author;
+        rpt::documentInfo(inCombined, combinedOptions(set.title, ctx.headerEntityName().trimmed()), title, author);
+        const bool written = stream.finish(title, marks, author);
+        combinedFile.close(); // a refused write (a full disk) is reported here
+        if (!written)
+            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QFileInfo(combinedPath).absoluteFilePath()));
+        if (stopped())
+            return giveUp();
+        partFiles.commit();
+        combinedFile.commit();
+        res.combinedPath = combinedPath;
+        res.outline = true;
+        res.combinedPages = page;
+    } else {
+        combinedFile.discard();
+        partFiles.commit();
+    }
+    if (progress)
+        progress(int(res.parts.size()), int(res.parts.size()));
+    return res;
+}
+
+Result buildHeld(ReportContext &ctx, const QDir &dir, const QString &rtmFolder, const SetOf &set, Result res,
+                 const std::vector<rpt::Document> &checkPage, const std::function<void(int, int)> &progress)
+{
     // Asked until it first says stop.
     bool stopRequested = false;
     const std::function<bool()> stopped = [&] {
@@ -182,19 +331,6 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
         res.cancelled = true;
         return res;
     };
-    std::vector<rpt::Document> checkPage;
-    if (set.check) {
-        try {
-            const conferencia::Resultado check = conferencia::conferir(ctx);
-            res.checked = true;
-            for (const conferencia::Verificacao &v : check.itens)
-                if (!v.passou())
-                    res.divergent << v.titulo;
-            checkPage.push_back(conferencia::pagina(ctx, check));
-        } catch (const std::exception &e) {
-            res.checkError = worded(e);
-        }
-    }
     // Each annex's pages, kept for the combined file.
     std::vector<std::vector<rpt::Document>> built(size_t(res.parts.size()));
     for (int i = 0; i < res.parts.size(); ++i) {
@@ -303,6 +439,24 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
     if (progress)
         progress(int(res.parts.size()), int(res.parts.size()));
     return res;
+}
+
+Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, SetOf set,
+                const std::function<void(int, int)> &progress)
+{
+    if (!QDir().mkpath(outDir))
+        throw AppError(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir(outDir).absolutePath()));
+    const QDir dir(outDir);
+    Result res;
+    res.parts = set.parts;
+    std::vector<rpt::Document> checkPage;
+    if (set.check)
+        checkPage = checkFor(ctx, res);
+    // PDF/A goes through Qt's writer; a file cut by size is measured from the held documents.
+    if (!set.options.pdfA && set.options.maxMb <= 0 && !qEnvironmentVariableIsSet("TCECV_QT_PDF"))
+        if (std::optional<Result> streamed = buildStreamed(ctx, dir, rtmFolder, set, res, checkPage, progress))
+            return *streamed;
+    return buildHeld(ctx, dir, rtmFolder, set, res, checkPage, progress);
 }
 }
 
