@@ -72,16 +72,20 @@ QString umaPassagemSql(const ReportContext &ctx, Modo m)
     const QString s = dataSql(ctx.dtIni), e = dataSql(ctx.DtFim);
     const QString ant = QStringLiteral("datae < ") + s, mov = QStringLiteral("datae between ") + s + QStringLiteral(" and ") + e;
     const QString listadas = m == Modo::SoInscricao ? kListadas : kListadasComBaixa;
-    const QString linha = m == Modo::SoInscricao ? QStringLiteral("count(iif(credi > 0, 1, null))") : QStringLiteral("count(*)");
+    // "Só Inscrição" lists an account for its credits only.
+    const QString credito = QStringLiteral("credi > 0");
+    const QString linha = m == Modo::SoInscricao ? QStringLiteral("count(iif(") + credito + QStringLiteral(", 1, null))")
+                                                 : QStringLiteral("count(*)");
     QString out = QStringLiteral("select balco, titco, count(iif(") + ant + QStringLiteral(", 1, null)) as NANT, sum(iif(") + ant +
                   QStringLiteral(", credi, null)) as Credito, sum(iif(") + ant + QStringLiteral(", debit, null)) as Debito, count(iif(") +
                   mov + QStringLiteral(", 1, null)) as NMOV, sum(iif(") + mov + QStringLiteral(", credi, null)) as Inscricao, sum(iif(") +
                   mov + QStringLiteral(", debit, null)) as Baixa, iif(") + listadas + QStringLiteral(", ") + linha +
                   QStringLiteral(", 0) as NLINHA from condia");
-    // Before December the entries after the month count only for the
-    // listed accounts, which their index finds.
+    // Before December the entries after the month count only where they
+    // list an account, and the accounts' index finds those.
     if (ctx.DtFim.month() < 12)
-        out += QStringLiteral(" where (datae <= ") + e + QStringLiteral(" or ") + listadas + u')' + filtro(ctx);
+        out += QStringLiteral(" where (datae <= ") + e + QStringLiteral(" or ((") + listadas + u')' +
+               (m == Modo::SoInscricao ? QStringLiteral(" and ") + credito : QString()) + QStringLiteral("))") + filtro(ctx);
     else
         out += ctx.filterConditions(QStringLiteral("CONDIA"), false);
     // The account test once per group: row by row it costs more than the sort.

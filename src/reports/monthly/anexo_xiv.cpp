@@ -45,7 +45,10 @@ QString umaPassagemSql(const ReportContext &ctx, Modo m)
     const QString s = anexo_xiii::dataSql(ctx.dtIni), e = anexo_xiii::dataSql(ctx.DtFim);
     const QString ant = QStringLiteral("condia.datae < ") + s,
                   mov = QStringLiteral("condia.datae >= ") + s + QStringLiteral(" and condia.datae <= ") + e;
-    const QString linha = m == Modo::SoInscricao ? QStringLiteral("count(iif(condia.debit > 0, 1, null))") : QStringLiteral("count(*)");
+    // "Só Inscrição" lists an account for its debits only.
+    const QString debito = QStringLiteral("condia.debit > 0");
+    const QString linha = m == Modo::SoInscricao ? QStringLiteral("count(iif(") + debito + QStringLiteral(", 1, null))")
+                                                 : QStringLiteral("count(*)");
     QString out = QStringLiteral("select condia.balco, condia.titco, count(iif(") + ant +
                   QStringLiteral(", 1, null)) as NANT, cast(sum(iif(") + ant +
                   QStringLiteral(", debit, null)) as DOUBLE PRECISION) as Debito, cast(sum(iif(") + ant +
@@ -54,10 +57,11 @@ QString umaPassagemSql(const ReportContext &ctx, Modo m)
                   QStringLiteral(", credi, null)) as DOUBLE PRECISION) as Inscricao, cast(sum(iif(") + mov +
                   QStringLiteral(", debit, null)) as DOUBLE PRECISION) as Baixa, iif(") + kContas + QStringLiteral(", ") + linha +
                   QStringLiteral(", 0) as NLINHA from condia");
-    // Before December the entries after the month count only for the
-    // listed accounts, which their index finds.
+    // Before December the entries after the month count only where they
+    // list an account, and the accounts' index finds those.
     if (ctx.DtFim.month() < 12)
-        return out + QStringLiteral(" where (condia.datae <= ") + e + QStringLiteral(" or ") + kContas + u')' + filtro(ctx) +
+        return out + QStringLiteral(" where (condia.datae <= ") + e + QStringLiteral(" or (") + kContas +
+               (m == Modo::SoInscricao ? QStringLiteral(" and ") + debito : QString()) + QStringLiteral("))") + filtro(ctx) +
                QStringLiteral(" group by condia.balco, condia.titco");
     return out + ctx.filterConditions(QStringLiteral("CONDIA"), false) + QStringLiteral(" group by condia.balco, condia.titco");
 }
