@@ -261,7 +261,6 @@ TEST(RewrittenStatements, AnexoVIIIRealizadaLedByBudgetLineEqualsTheWritten)
 // one of no entity and one with no text.
 TEST(RewrittenStatements, QuadroIIIGroupedReadsEqualTheOneStatement)
 {
-    fixturedb::database(); // attached first, so that it is also closed last
     Database &big = medium();
     static bool added = false;
     if (!added) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace fixturedb {
@@ -69,8 +70,10 @@ Database &database()
 
 Database &generated(const QString &size)
 {
-    static QHash<QString, std::shared_ptr<Database>> made;
-    std::shared_ptr<Database> &db = made[size];
+    // Closed by an exit handler registered once the client library is up, so
+    // that they go before its own teardown whatever a test opened first.
+    static auto *made = new QHash<QString, std::shared_ptr<Database>>;
+    std::shared_ptr<Database> &db = (*made)[size];
     if (!db) {
         DemoOptions o;
         o.size = size;
@@ -81,6 +84,8 @@ Database &generated(const QString &size)
         auto d = std::make_shared<Database>();
         d->open(c);
         db = d;
+        static const bool closing = (std::atexit([] { made->clear(); }), true);
+        Q_UNUSED(closing);
     }
     return *db;
 }
