@@ -1000,7 +1000,6 @@ struct Stream::Impl {
         w.out += "trailer\n<< /Size " + QByteArray::number(qsizetype(w.offsets.size())) + " /Root " + QByteArray::number(out.catalog) +
                  " 0 R /Info " + QByteArray::number(out.info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         w.flush(true);
-        w.flush(true);
         return !w.ioFailed;
     }
 };

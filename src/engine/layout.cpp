@@ -341,7 +341,7 @@ private:
         const int c = r.groupCols[g];
         if (c < 0)
             return true;
-        return values::compare(r.ds->value(a, c), r.ds->value(b, c)) == 0;
+        return values::compare(r.ds->row(a).at(c), r.ds->row(b).at(c)) == 0;
     }
 
     void level(Run &r, size_t g, int b, int e)
@@ -430,7 +430,7 @@ private:
             ++a.count;
             if (a.col < 0)
                 continue;
-            const QVariant v = r.ds->value(row, a.col);
+            const QVariant &v = r.ds->row(row).at(a.col);
             if (v.typeId() == qMetaTypeId<Decimal>()) {
                 a.d += v.value<Decimal>();
             } else if (!v.isNull()) {

@@ -114,6 +114,10 @@ struct SetOf {
     QString combinedName, title;
     bool check = false; // the month's consistency check in front
     Options options = {};
+    // Each report written as it is laid out. Not for the annual set: its
+    // demonstratives print rich text, which only Qt's writer draws, and
+    // meeting it late would build the annexes before it twice.
+    bool streams = false;
 };
 Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, SetOf set,
                 const std::function<void(int, int)> &progress);
@@ -122,7 +126,7 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const Options &options,
              const std::function<void(int, int)> &progress)
 {
-    return buildSet(ctx, outDir, rtmFolder, {monthlyParts(), combinedFileName(ctx), QStringLiteral("Anexos mensais"), true, options}, progress);
+    return buildSet(ctx, outDir, rtmFolder, {monthlyParts(), combinedFileName(ctx), QStringLiteral("Anexos mensais"), true, options, true}, progress);
 }
 
 QString partFileName(const QString &combinedName, int number)
@@ -135,7 +139,7 @@ QString partFileName(const QString &combinedName, int number)
 
 Result build(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const std::function<void(int, int)> &progress)
 {
-    return buildSet(ctx, outDir, rtmFolder, {monthlyParts(), combinedFileName(ctx), QStringLiteral("Anexos mensais"), true}, progress);
+    return buildSet(ctx, outDir, rtmFolder, {monthlyParts(), combinedFileName(ctx), QStringLiteral("Anexos mensais"), true, Options(), true}, progress);
 }
 
 Result buildAnnual(ReportContext &ctx, const QString &outDir, const QString &rtmFolder, const std::function<void(int, int)> &progress)
@@ -453,7 +457,7 @@ Result buildSet(ReportContext &ctx, const QString &outDir, const QString &rtmFol
     if (set.check)
         checkPage = checkFor(ctx, res);
     // PDF/A goes through Qt's writer; a file cut by size is measured from the held documents.
-    if (!set.options.pdfA && set.options.maxMb <= 0 && !qEnvironmentVariableIsSet("TCECV_QT_PDF"))
+    if (set.streams && !set.options.pdfA && set.options.maxMb <= 0 && !qEnvironmentVariableIsSet("TCECV_QT_PDF"))
         if (std::optional<Result> streamed = buildStreamed(ctx, dir, rtmFolder, set, res, checkPage, progress))
             return *streamed;
     return buildHeld(ctx, dir, rtmFolder, set, res, checkPage, progress);
