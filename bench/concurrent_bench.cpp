@@ -15,6 +15,8 @@ const char *kUsage = "usage: concurrent_bench [WHERE] [MONTH] [RUNS] [--year YYY
                      "  alone, its statements one after another and all at once on up to N\n"
                      "  attachments (default: the cores), RUNS times each (default 3), ms as\n"
                      "  min/median/max, with the process CPU ms of the fastest run of each.\n"
+                     "  The two are alternated run by run; gain = minimum one by one / minimum at\n"
+                     "  once, paired = the median of the runs' own ratios.\n"
                      "  Before and after: the cores the process got while threads spun (a shared\n"
                      "  machine gives less than its cores).\n"
                      "  WHERE defaults to large.\n";
@@ -49,23 +51,20 @@ void printCores(int n)
     std::printf("cores got by 1 and by %d spinning threads: %.2f, %.2f\n", n, coresFor(1), coresFor(n));
 }
 
-// Wall stats of runs calls, and the CPU of the fastest.
-bench::Stats timedCpu(int runs, const std::function<void()> &fn, double *cpuOfMin)
-{
-    std::vector<double> wall;
-    *cpuOfMin = 0;
-    for (int i = 0; i < runs; ++i) {
+struct Timing {
+    std::vector<double> wall, cpu;
+    void add(const std::function<void()> &fn)
+    {
         const double c0 = cpuMs();
         QElapsedTimer t;
         t.start();
         fn();
-        const double w = t.nsecsElapsed() / 1e6, c = cpuMs() - c0;
-        if (wall.empty() || w < *std::min_element(wall.begin(), wall.end()))
-            *cpuOfMin = c;
-        wall.push_back(w);
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - c0);
     }
-    return bench::stats(wall);
-}
+    // CPU of the fastest run.
+    double cpuOfMin() const { return cpu[size_t(std::min_element(wall.begin(), wall.end()) - wall.begin())]; }
+};
 }
 
 int main(int argc, char **argv)
@@ -95,7 +94,8 @@ int main(int argc, char **argv)
     std::printf("%s, %02d/%s; %d runs, %d at once, ms as min/median/max (CPU ms of the fastest run)\n",
                 qPrintable(run.target->description), run.month, qPrintable(run.target->year), run.runs, db.parallelism());
     printCores(db.parallelism());
-    std::printf("%-20s %4s %20s %28s %28s %6s\n", "report", "stmt", "slowest alone", "one by one", "at once", "gain");
+    std::printf("%-20s %4s %20s %28s %28s %6s %6s\n", "report", "stmt", "slowest alone", "one by one", "at once", "gain",
+                "paired");
     for (const QString &id : reports::Registry::ids()) {
         if (!only.isEmpty() && !only.contains(id))
             continue;
@@ -109,15 +109,21 @@ int main(int argc, char **argv)
             double slowest = 0;
             for (const QueryRequest &r : list)
                 slowest = std::max(slowest, bench::timed(run.runs, [&] { db.query(r.sql); }).min);
-            double cpuSeq = 0, cpuAll = 0;
-            const bench::Stats seq = timedCpu(run.runs, [&] {
-                for (const QueryRequest &r : list)
-                    db.query(r.sql);
-            }, &cpuSeq);
-            const bench::Stats all = timedCpu(run.runs, [&] { db.queryAll(list); }, &cpuAll);
-            std::printf("%-20s %4zu %20.0f %20s (%5.0f) %20s (%5.0f) %6.2f\n", qPrintable(id), list.size(), slowest,
-                        bench::mmm(seq, 0).constData(), cpuSeq, bench::mmm(all, 0).constData(), cpuAll,
-                        all.min > 0 ? seq.min / all.min : 0);
+            // Alternated, so that a change of the machine's load falls on both.
+            Timing seq, all;
+            std::vector<double> gains;
+            for (int i = 0; i < run.runs; ++i) {
+                seq.add([&] {
+                    for (const QueryRequest &r : list)
+                        db.query(r.sql);
+                });
+                all.add([&] { db.queryAll(list); });
+                gains.push_back(seq.wall.back() / all.wall.back());
+            }
+            const bench::Stats s = bench::stats(seq.wall), a = bench::stats(all.wall);
+            std::printf("%-20s %4zu %20.0f %20s (%5.0f) %20s (%5.0f) %6.2f %6.2f\n", qPrintable(id), list.size(), slowest,
+                        bench::mmm(s, 0).constData(), seq.cpuOfMin(), bench::mmm(a, 0).constData(), all.cpuOfMin(),
+                        a.min > 0 ? s.min / a.min : 0, bench::stats(gains).median);
         } catch (const AppError &e) {
             std::printf("%-20s FAILED: %s\n", qPrintable(id), qPrintable(e.message().left(200).replace(u'\r', u' ')));
         }
