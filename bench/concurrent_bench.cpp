@@ -15,14 +15,19 @@ const char *kUsage = "usage: concurrent_bench [WHERE] [MONTH] [RUNS] [--year YYY
                      "  alone, its statements one after another and all at once on up to N\n"
                      "  attachments (default: the cores), RUNS times each (default 3), ms as\n"
                      "  min/median/max, with the process CPU ms of the fastest run of each.\n"
+                     "  The two are alternated run by run; gain = minimum one by one / minimum at\n"
+                     "  once, paired = the median of the runs' own ratios. seq CPU = CPU ms one by\n"
+                     "  one, busiest = CPU ms of the busier thread at once (this one or the\n"
+                     "  others together; medians): bound = their ratio, the gain with a free core\n"
+                     "  per thread, whatever the machine's load (exact for 2 at once).\n"
                      "  Before and after: the cores the process got while threads spun (a shared\n"
                      "  machine gives less than its cores).\n"
                      "  WHERE defaults to large.\n";
 
-double cpuMs()
+double cpuMs(int who = RUSAGE_SELF)
 {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
@@ -49,23 +54,32 @@ void printCores(int n)
     std::printf("cores got by 1 and by %d spinning threads: %.2f, %.2f\n", n, coresFor(1), coresFor(n));
 }
 
-// Wall stats of runs calls, and the CPU of the fastest.
-bench::Stats timedCpu(int runs, const std::function<void()> &fn, double *cpuOfMin)
-{
-    std::vector<double> wall;
-    *cpuOfMin = 0;
-    for (int i = 0; i < runs; ++i) {
-        const double c0 = cpuMs();
+// The embedded engine runs a statement in the thread that sends it, so the
+// CPU of this thread and of the others during "at once" is each side's
+// work: with a free core each, the wall time would be the larger of the two.
+struct Timing {
+    std::vector<double> wall, cpu, own;
+    void add(const std::function<void()> &fn)
+    {
+        const double c0 = cpuMs(), t0 = cpuMs(RUSAGE_THREAD);
         QElapsedTimer t;
         t.start();
         fn();
-        const double w = t.nsecsElapsed() / 1e6, c = cpuMs() - c0;
-        if (wall.empty() || w < *std::min_element(wall.begin(), wall.end()))
-            *cpuOfMin = c;
-        wall.push_back(w);
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        own.push_back(cpuMs(RUSAGE_THREAD) - t0);
+        cpu.push_back(cpuMs() - c0);
     }
-    return bench::stats(wall);
-}
+    size_t fastest() const { return size_t(std::min_element(wall.begin(), wall.end()) - wall.begin()); }
+    double cpuOfMin() const { return cpu[fastest()]; }
+    // The busier thread's CPU, median over the runs (load-independent).
+    double busiestThread() const
+    {
+        std::vector<double> v;
+        for (size_t i = 0; i < cpu.size(); ++i)
+            v.push_back(std::max(own[i], cpu[i] - own[i]));
+        return bench::stats(v).median;
+    }
+};
 }
 
 int main(int argc, char **argv)
@@ -95,7 +109,8 @@ int main(int argc, char **argv)
     std::printf("%s, %02d/%s; %d runs, %d at once, ms as min/median/max (CPU ms of the fastest run)\n",
                 qPrintable(run.target->description), run.month, qPrintable(run.target->year), run.runs, db.parallelism());
     printCores(db.parallelism());
-    std::printf("%-20s %4s %20s %28s %28s %6s\n", "report", "stmt", "slowest alone", "one by one", "at once", "gain");
+    std::printf("%-20s %4s %20s %28s %28s %6s %6s %8s %8s %6s\n", "report", "stmt", "slowest alone", "one by one", "at once",
+                "gain", "paired", "seq CPU", "busiest", "bound");
     for (const QString &id : reports::Registry::ids()) {
         if (!only.isEmpty() && !only.contains(id))
             continue;
@@ -109,15 +124,23 @@ int main(int argc, char **argv)
             double slowest = 0;
             for (const QueryRequest &r : list)
                 slowest = std::max(slowest, bench::timed(run.runs, [&] { db.query(r.sql); }).min);
-            double cpuSeq = 0, cpuAll = 0;
-            const bench::Stats seq = timedCpu(run.runs, [&] {
-                for (const QueryRequest &r : list)
-                    db.query(r.sql);
-            }, &cpuSeq);
-            const bench::Stats all = timedCpu(run.runs, [&] { db.queryAll(list); }, &cpuAll);
-            std::printf("%-20s %4zu %20.0f %20s (%5.0f) %20s (%5.0f) %6.2f\n", qPrintable(id), list.size(), slowest,
-                        bench::mmm(seq, 0).constData(), cpuSeq, bench::mmm(all, 0).constData(), cpuAll,
-                        all.min > 0 ? seq.min / all.min : 0);
+            // Alternated, so that a change of the machine's load falls on both.
+            Timing seq, all;
+            std::vector<double> gains;
+            for (int i = 0; i < run.runs; ++i) {
+                seq.add([&] {
+                    for (const QueryRequest &r : list)
+                        db.query(r.sql);
+                });
+                all.add([&] { db.queryAll(list); });
+                gains.push_back(seq.wall.back() / all.wall.back());
+            }
+            const bench::Stats s = bench::stats(seq.wall), a = bench::stats(all.wall);
+            const double seqCpu = bench::stats(seq.cpu).median, busiest = all.busiestThread();
+            std::printf("%-20s %4zu %20.0f %20s (%5.0f) %20s (%5.0f) %6.2f %6.2f %8.0f %8.0f %6.2f\n", qPrintable(id), list.size(),
+                        slowest, bench::mmm(s, 0).constData(), seq.cpuOfMin(), bench::mmm(a, 0).constData(), all.cpuOfMin(),
+                        a.min > 0 ? s.min / a.min : 0, bench::stats(gains).median, seqCpu, busiest,
+                        busiest > 0 ? seqCpu / busiest : 0);
         } catch (const AppError &e) {
             std::printf("%-20s FAILED: %s\n", qPrintable(id), qPrintable(e.message().left(200).replace(u'\r', u' ')));
         }

@@ -10,12 +10,14 @@
 #include <QApplication>
 
 namespace {
-const char *kUsage = "usage: reports_bench [WHERE] [MONTH] [RUNS] [--year YYYY] [--only ID[,ID...]]\n"
+const char *kUsage = "usage: reports_bench [WHERE] [MONTH] [RUNS] [--year YYYY] [--only ID[,ID...]] [--threads N]\n"
                      "  Every report module of the registry (or those named by --only) for MONTH\n"
                      "  (default 12) of the database's year: its statements alone (SQL), its build +\n"
                      "  PDF of every layout it prints (all), RUNS times each (default 3), in\n"
                      "  milliseconds as min/median/max; ratio = all / SQL (minimums); pages; peak MB\n"
                      "  of the build runs. Goals flagged: all <= 1000 ms and ratio <= 1.3.\n"
+                     "  --threads N: statements a build sends together run N at once (default:\n"
+                     "  the cores; 1 runs them one after another).\n"
                      "  WHERE defaults to large.\n";
 }
 
@@ -31,15 +33,22 @@ int main(int argc, char **argv)
         only = args.value(at + 1).split(u',', Qt::SkipEmptyParts);
         args.remove(at, 2);
     }
+    int threads = 0;
+    if (const qsizetype at = args.indexOf("--threads"); at >= 0) {
+        threads = args.value(at + 1).toInt();
+        args.remove(at, 2);
+    }
     bench::Run run;
     if (const int rc = bench::start(args, "reports_bench", kUsage, true, run))
         return rc;
     ReportContext &ctx = run.ctx;
     Database &db = run.target->db;
+    if (threads > 0)
+        db.setParallelism(threads);
     QTemporaryDir tmp; // Demonstrativo IV's default model, as bank_bench uses it
     installDefaultModel(tmp.path());
-    std::printf("%s, %02d/%s; %d runs, ms as min/median/max\n", qPrintable(run.target->description), run.month,
-                qPrintable(run.target->year), run.runs);
+    std::printf("%s, %02d/%s; %d runs, ms as min/median/max; statements sent together: %d at once\n",
+                qPrintable(run.target->description), run.month, qPrintable(run.target->year), run.runs, db.parallelism());
     std::printf("%-20s %4s %20s %20s %6s %6s %8s  %s\n", "report", "stmt", "SQL ms", "all ms", "ratio", "pages", "peak MB", "goal");
     double sumSql = 0, sumAll = 0;
     int failed = 0, missed = 0;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <string>
 #include <vector>
@@ -803,17 +804,22 @@ std::vector<Dataset> Database::queryAll(const std::vector<QueryRequest> &request
     threads.reserve(helpers.size());
     for (const std::unique_ptr<Impl> &h : helpers) {
         Impl *conn = h.get();
-        threads.emplace_back([conn, &work] {
-            const bool idle = conn->db != 0;
-            if (!idle) {
-                try {
-                    conn->attach();
-                } catch (...) {
-                    return; // no attachment of its own: the others do its share
+        // Without a thread to spare, the statements run on the threads there are.
+        try {
+            threads.emplace_back([conn, &work] {
+                const bool idle = conn->db != 0;
+                if (!idle) {
+                    try {
+                        conn->attach();
+                    } catch (...) {
+                        return; // no attachment of its own: the others do its share
+                    }
                 }
-            }
-            work(*conn, idle);
-        });
+                work(*conn, idle);
+            });
+        } catch (const std::system_error &) {
+            break;
+        }
     }
     // This attachment answers as query() does: a cut is told, then attached again.
     work(*d, false);
