@@ -757,8 +757,9 @@ std::vector<Dataset> Database::queryAll(const std::vector<QueryRequest> &request
     d->requireOpen();
 
     // The other threads' attachments: idle ones from earlier calls first,
-    // the rest opened in their own thread (attaching costs the embedded
-    // engine a read of the header and metadata, done meanwhile here).
+    // the rest opened in their own thread, so that attaching (the embedded
+    // engine reads the header and metadata) overlaps this thread's first
+    // statements.
     std::vector<std::unique_ptr<Impl>> helpers;
     {
         QMutexLocker lock(&d->spareMutex);
