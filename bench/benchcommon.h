@@ -46,6 +46,17 @@ inline bool help(int argc, char **argv, const char *usage)
     return false;
 }
 
+// Takes "NAME VALUE" out of the arguments; the value, or null when absent.
+inline QString takeOption(QStringList &args, const char *name)
+{
+    const qsizetype at = args.indexOf(QLatin1String(name));
+    if (at < 0)
+        return QString();
+    const QString value = args.value(at + 1, QStringLiteral(""));
+    args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    return value;
+}
+
 // The libraries' build type, so that figures of a debug tree are not taken
 // for real ones.
 inline void banner(const char *name)

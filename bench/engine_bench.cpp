@@ -107,10 +107,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int runs = 3;
-    if (const qsizetype at = args.indexOf("--runs"); at >= 0) {
-        runs = std::max(1, args.value(at + 1).toInt());
-        args.remove(at, 2);
-    }
+    if (const QString r = bench::takeOption(args, "--runs"); !r.isNull())
+        runs = std::max(1, r.toInt());
     const bool toFile = args.removeAll("--file") > 0;
     const bool stream = args.removeAll("--stream") > 0;
     QList<int> sizes;

@@ -28,16 +28,8 @@ int main(int argc, char **argv)
     bench::headless();
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QStringList only;
-    if (const qsizetype at = args.indexOf("--only"); at >= 0) {
-        only = args.value(at + 1).split(u',', Qt::SkipEmptyParts);
-        args.remove(at, 2);
-    }
-    int threads = 0;
-    if (const qsizetype at = args.indexOf("--threads"); at >= 0) {
-        threads = args.value(at + 1).toInt();
-        args.remove(at, 2);
-    }
+    const QStringList only = bench::takeOption(args, "--only").split(u',', Qt::SkipEmptyParts);
+    const int threads = bench::takeOption(args, "--threads").toInt();
     bench::Run run;
     if (const int rc = bench::start(args, "reports_bench", kUsage, true, run))
         return rc;

@@ -20,10 +20,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int demoYear = 0;
-    if (const qsizetype at = args.indexOf("--year"); at >= 0) {
-        demoYear = args.value(at + 1).toInt();
-        args.remove(at, 2);
-    }
+    if (const QString y = bench::takeOption(args, "--year"); !y.isNull())
+        demoYear = y.toInt();
     const QString where = args.value(0, "small");
     const int reps = std::max(1, args.value(1, "50").toInt());
     bench::banner("shell_bench");
