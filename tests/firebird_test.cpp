@@ -71,6 +71,49 @@ TEST(Firebird, RepeatedTextsReadBackRowByRow)
     EXPECT_EQ(db.scan("SELECT NOME FROM R"), 7);
 }
 
+// Timestamps are built once per distinct value and repeated dates and texts
+// shared with the row before; WIN1252 text outside Latin-1 (0x80..0x9F)
+// decodes by its own table. Every value must read back as it was written,
+// with its type, across nulls and changes in between.
+TEST(Firebird, StampsDatesAndCodePageTextReadBackRowByRow)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.create(embedded(dir.filePath("s.fdb")));
+    db.execute("CREATE TABLE S (ID INTEGER NOT NULL PRIMARY KEY, TS TIMESTAMP, TS2 TIMESTAMP, D DATE, NOME VARCHAR(12))");
+    const QDateTime midnight(QDate(2025, 12, 1), QTime(0, 0));
+    const QDateTime morning(QDate(2025, 12, 1), QTime(10, 30, 15, 250));
+    const QDateTime july(QDate(2025, 7, 15), QTime(8, 0));
+    const QDateTime last(QDate(2025, 12, 31), QTime(23, 59, 59, 999));
+    const QVariantList rows[] = {
+        {1, midnight, midnight, QDate(2025, 12, 1), QString("Ação")},
+        {2, midnight, morning, QDate(2025, 12, 1), QString::fromUtf8("€ 5")},
+        {3, QVariant(), midnight, QVariant(), QVariant()},
+        {4, midnight, july, QDate(2025, 12, 2), QString::fromUtf8("Œuvre—‰")},
+        {5, last, QVariant(), QDate(2025, 12, 2), QString("plain")},
+        {6, morning, morning, QDate(2025, 12, 2), QString::fromUtf8("Œuvre—‰")},
+    };
+    for (const QVariantList &r : rows)
+        db.execute("INSERT INTO S VALUES (?, ?, ?, ?, ?)", r);
+    const Dataset ds = db.query("SELECT TS, TS2, D, NOME FROM S ORDER BY ID");
+    ASSERT_EQ(ds.rowCount(), 6);
+    const QMetaType types[] = {QMetaType::fromType<QDateTime>(), QMetaType::fromType<QDateTime>(),
+                               QMetaType::fromType<QDate>(), QMetaType::fromType<QString>()};
+    for (int i = 0; i < 6; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << i << " col " << c);
+            const QVariant want = rows[i][c + 1], got = ds.value(i, c);
+            ASSERT_EQ(got.isNull(), want.isNull());
+            if (want.isNull())
+                continue;
+            EXPECT_EQ(got.metaType(), types[c]);
+            EXPECT_EQ(got, want);
+            if (c < 2)
+                EXPECT_EQ(got.toDateTime().timeSpec(), Qt::LocalTime);
+        }
+    }
+}
+
 TEST(Firebird, ErrorsKeepServerTextLinesAndCodes)
 {
     QTemporaryDir dir;

@@ -20,6 +20,13 @@ QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes
 
 QString decode(const char *bytes, qsizetype size)
 {
+    // Outside 0x80..0x9F the code page is Latin-1, whose conversion Qt
+    // does in bulk; database text is mostly that.
+    bool latin1 = true;
+    for (qsizetype i = 0; i < size; ++i)
+        latin1 &= (static_cast<unsigned char>(bytes[i]) & 0xE0) != 0x80;
+    if (latin1)
+        return QString::fromLatin1(bytes, size);
     QString s(size, Qt::Uninitialized);
     QChar *out = s.data();
     for (qsizetype i = 0; i < size; ++i)

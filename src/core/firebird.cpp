@@ -1,6 +1,7 @@
 #include "firebird.h"
 #include "cp1252.h"
 #include "errors.h"
+#include <QHash>
 #include <QLibrary>
 #include <QMutex>
 #include <QThread>
@@ -596,10 +597,24 @@ namespace {
 // The text of a column as it came in the previous row. Sorted and grouped
 // results repeat their codes and names row after row: the repeated value
 // shares the previous row's string instead of decoding a new one.
-struct LastText {
+// Dates and timestamps repeat the same way (a day's entries, a
+// commitment's date), and building a local QDateTime is costly.
+struct LastValue {
     std::string raw;
     QVariant value;
     bool set = false;
+    // The previous row's value when the bytes are the same.
+    const QVariant *same(const char *p, size_t len) const
+    {
+        return set && raw.size() == len && std::memcmp(raw.data(), p, len) == 0 ? &value : nullptr;
+    }
+    const QVariant &keep(const char *p, size_t len, QVariant v)
+    {
+        raw.assign(p, len);
+        value = std::move(v);
+        set = true;
+        return value;
+    }
 };
 }
 
@@ -683,7 +698,11 @@ Dataset Database::Impl::run(const QString &sql, const QVariantList &params, cons
         if (api.isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, params.isEmpty() ? nullptr : in.da()))
             raise(api, st);
         if (o->sqld > 0) {
-            std::vector<LastText> last(static_cast<size_t>(o->sqld));
+            const int n = o->sqld;
+            std::vector<LastValue> last(static_cast<size_t>(n));
+            // Per statement, so that statements run in parallel share nothing.
+            constexpr qsizetype kMaxStamps = 1 << 16;
+            QHash<quint64, QVariant> stamps;
             for (;;) {
                 const ISC_STATUS r = api.isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, o);
                 if (r == 100)
@@ -694,30 +713,59 @@ Dataset Database::Impl::run(const QString &sql, const QVariantList &params, cons
                     ++*countOnly;
                     continue;
                 }
-                Dataset::Row row;
-                row.reserve(o->sqld);
-                for (int i = 0; i < o->sqld; ++i) {
+                // Sized once and filled in place: a null stays the default
+                // QVariant and costs nothing.
+                Dataset::Row row(n);
+                QVariant *cell = row.data();
+                for (int i = 0; i < n; ++i) {
                     const XSQLVAR &v = o->sqlvar[i];
+                    if (*v.sqlind < 0) // every column accepts nulls (Buffers::bind)
+                        continue;
                     const int t = v.sqltype & ~1;
-                    if ((t == SQL_TEXT || t == SQL_VARYING) && !((v.sqltype & 1) && *v.sqlind < 0)) {
-                        const char *p = v.sqldata;
-                        int len = v.sqllen;
-                        if (t == SQL_VARYING) {
-                            short n;
-                            std::memcpy(&n, p, 2);
-                            p += 2;
-                            len = n;
-                        }
-                        LastText &l = last[static_cast<size_t>(i)];
-                        if (!l.set || l.raw.size() != size_t(len) || std::memcmp(l.raw.data(), p, size_t(len)) != 0) {
-                            l.raw.assign(p, size_t(len));
-                            l.value = d->decode(p, len);
-                            l.set = true;
-                        }
-                        row.append(l.value);
+                    const char *p = v.sqldata;
+                    size_t len;
+                    switch (t) {
+                    case SQL_TEXT:
+                        len = size_t(v.sqllen);
+                        break;
+                    case SQL_VARYING: {
+                        short k;
+                        std::memcpy(&k, p, 2);
+                        p += 2;
+                        len = size_t(k);
+                        break;
+                    }
+                    case SQL_TYPE_DATE:
+                    case SQL_TYPE_TIME:
+                    case SQL_TIMESTAMP:
+                        len = size_t(v.sqllen);
+                        break;
+                    default:
+                        cell[i] = d->readValue(&tr, v);
                         continue;
                     }
-                    row.append(d->readValue(&tr, v));
+                    LastValue &l = last[static_cast<size_t>(i)];
+                    if (const QVariant *same = l.same(p, len)) {
+                        cell[i] = *same;
+                        continue;
+                    }
+                    if (t == SQL_TEXT || t == SQL_VARYING) {
+                        cell[i] = l.keep(p, len, utf8 ? QString::fromUtf8(p, qsizetype(len)) : cp1252::decode(p, qsizetype(len)));
+                    } else if (t == SQL_TIMESTAMP) {
+                        // A local QDateTime asks the time zone on every build;
+                        // a year has few distinct stamps, so each is built once.
+                        quint64 key;
+                        std::memcpy(&key, p, sizeof key);
+                        if (const auto at = stamps.constFind(key); at != stamps.cend()) {
+                            cell[i] = l.keep(p, len, *at);
+                        } else {
+                            cell[i] = l.keep(p, len, d->readValue(&tr, v));
+                            if (stamps.size() < kMaxStamps)
+                                stamps.insert(key, cell[i]);
+                        }
+                    } else {
+                        cell[i] = l.keep(p, len, d->readValue(&tr, v));
+                    }
                 }
                 ds.appendRow(std::move(row));
             }
