@@ -265,24 +265,7 @@ TEST(ConcurrentQuery, SameDatasetsOverLoopback)
     if (port.isEmpty())
         GTEST_SKIP() << "no Firebird server started for this run (scripts/test.sh starts one)";
     const QString file = privateCopy(QStringLiteral("VAXO2017_concurrent.FDB"));
-    {
-        Database owner;
-        owner.open(on(file));
-        const Dataset tables = owner.query(QStringLiteral(
-            "select trim(RDB$RELATION_NAME) as N from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
-        owner.beginWrite();
-        for (int i = 0; i < tables.rowCount(); ++i)
-            owner.execute(QStringLiteral("grant select on \"%1\" to public").arg(tables.text(i, QStringLiteral("N"))));
-        const Dataset procs = owner.query(QStringLiteral(
-            "select trim(RDB$PROCEDURE_NAME) as N from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
-        for (int i = 0; i < procs.rowCount(); ++i)
-            owner.execute(QStringLiteral("grant execute on procedure \"%1\" to public").arg(procs.text(i, QStringLiteral("N"))));
-        owner.commitWrite();
-    }
-    ConnectionParams remote = fixturedb::params();
-    remote.database = QStringLiteral("localhost/%1:%2").arg(port, file);
-    remote.user = QStringLiteral("RUKJQOQ4");
-    remote.password = QStringLiteral("lumt");
+    const ConnectionParams remote = fixturedb::onLoopback(file, port);
     Database db;
     db.open(remote);
     db.setParallelism(3);

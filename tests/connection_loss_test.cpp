@@ -72,23 +72,7 @@ TEST(ConnectionLoss, ServerStoppedMidStatementThenReportAgain)
     // A copy of the demo year the server may read as the program's user.
     const QString file = QDir::current().absoluteFilePath(QStringLiteral("VAXO2017_server.FDB"));
     ASSERT_TRUE(QFile::copy(fixturedb::path(), file));
-    {
-        ConnectionParams owner = fixturedb::params();
-        owner.database = file;
-        Database db;
-        db.open(owner);
-        const Dataset tables = db.query(QStringLiteral(
-            "select trim(RDB$RELATION_NAME) as N from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
-        db.beginWrite();
-        for (int i = 0; i < tables.rowCount(); ++i)
-            db.execute(QStringLiteral("grant select on \"%1\" to public").arg(tables.text(i, QStringLiteral("N"))));
-        db.commitWrite();
-        db.close();
-    }
-    ConnectionParams remote = fixturedb::params();
-    remote.database = QStringLiteral("localhost/%1:%2").arg(port, file);
-    remote.user = QStringLiteral("RUKJQOQ4");
-    remote.password = QStringLiteral("lumt");
+    const ConnectionParams remote = fixturedb::onLoopback(file, port);
     Database db;
     db.open(remote);
 

@@ -68,6 +68,31 @@ Database &database()
     return *db;
 }
 
+ConnectionParams onLoopback(const QString &file, const QString &port)
+{
+    {
+        ConnectionParams owner = params();
+        owner.database = file;
+        Database db;
+        db.open(owner);
+        const Dataset tables = db.query(QStringLiteral(
+            "select trim(RDB$RELATION_NAME) as N from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+        const Dataset procs = db.query(QStringLiteral(
+            "select trim(RDB$PROCEDURE_NAME) as N from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+        db.beginWrite();
+        for (int i = 0; i < tables.rowCount(); ++i)
+            db.execute(QStringLiteral("grant select on \"%1\" to public").arg(tables.text(i, QStringLiteral("N"))));
+        for (int i = 0; i < procs.rowCount(); ++i)
+            db.execute(QStringLiteral("grant execute on procedure \"%1\" to public").arg(procs.text(i, QStringLiteral("N"))));
+        db.commitWrite();
+    }
+    ConnectionParams remote = params();
+    remote.database = QStringLiteral("localhost/%1:%2").arg(port, file);
+    remote.user = QStringLiteral("RUKJQOQ4");
+    remote.password = QStringLiteral("lumt");
+    return remote;
+}
+
 Database &generated(const QString &size)
 {
     // Closed by an exit handler registered once the client library is up, so

@@ -21,4 +21,7 @@ Database &database();
 // A demo year of another size ("medium") and the fixture's year, generated on
 // first use into this process's folder; the connection is shared by the process.
 Database &generated(const QString &size);
+// Lets the module's user read `file` (a copy of a demo year) through the
+// loopback server on `port`, and gives the parameters to attach there.
+ConnectionParams onLoopback(const QString &file, const QString &port);
 }
