@@ -52,10 +52,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int top = 6;
-    if (const qsizetype at = args.indexOf("--top"); at >= 0) {
-        top = std::max(1, args.value(at + 1).toInt());
-        args.remove(at, 2);
-    }
+    if (const QString n = bench::takeOption(args, "--top"); !n.isNull())
+        top = std::max(1, n.toInt());
     bench::Run run;
     if (const int rc = bench::start(args, "fetch_bench", kUsage, true, run))
         return rc;
