@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 enum class FieldType { String, Integer, BigInt, Double, Decimal, Date, Time, DateTime, Blob, Memo };
 
@@ -100,4 +101,15 @@ double toDouble(const QVariant &v);   // Decimal, numbers and numeric text; null
 Decimal toDecimal(const QVariant &v); // exact when the value is a Decimal
 bool isNullOrEmpty(const QVariant &v);
 int compare(const QVariant &a, const QVariant &b); // nulls first
+
+// A sum worked out in memory as the database gives it: null over no value.
+struct Sum {
+    std::optional<Decimal> v;
+    void add(const QVariant &x)
+    {
+        if (!x.isNull())
+            v = v.value_or(Decimal(0, 2)) + toDecimal(x);
+    }
+    QVariant value() const { return v ? QVariant::fromValue(*v) : QVariant(); }
+};
 }

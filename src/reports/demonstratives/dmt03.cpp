@@ -4,7 +4,6 @@
 #include "firebird.h"
 #include "framework/headers.h"
 #include <map>
-#include <optional>
 
 namespace dmt03 {
 using namespace reports;
@@ -57,16 +56,6 @@ void numberCheques(Dataset &cheques)
     cheques.recalculate();
 }
 
-// A sum as the database gives it: null over no value.
-struct Soma {
-    std::optional<Decimal> v;
-    void add(const QVariant &x)
-    {
-        if (!x.isNull())
-            v = v.value_or(Decimal(0, 2)) + values::toDecimal(x);
-    }
-    QVariant value() const { return v ? QVariant::fromValue(*v) : QVariant(); }
-};
 }
 
 Module::Data Module::fromConciliacao(const Dataset &rows)
@@ -81,7 +70,7 @@ Module::Data Module::fromConciliacao(const Dataset &rows)
     struct Banco {
         QVariant nome;
         bool livro = false;
-        Soma saldoBco, chequen, saldoCnt;
+        values::Sum saldoBco, chequen, saldoCnt;
     };
     std::map<QString, Banco> bancos;
     Data d;

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QTextDocument>
 #include <cmath>
-#include <optional>
 
 namespace dmt04 {
 using namespace reports;
@@ -114,14 +113,12 @@ Module::Saldos Module::readSaldos(ReportContext &ctx)
     for (int r = 0; r < bancos.rowCount(); ++r)
         nomes.insert(bancos.text(r, QStringLiteral("BANCO")), bancos.text(r, QStringLiteral("NOME")));
     // The total: credits less debits of every entry, null without any.
-    std::optional<Decimal> cre, deb;
+    values::Sum cre, deb;
     QHash<QString, size_t> bancoAt; // bank code -> index in s.bancos
     for (int r = 0; r < contas.rowCount(); ++r) {
         const QVariant c = contas.value(r, QStringLiteral("CREDI")), d = contas.value(r, QStringLiteral("DEBIT"));
-        if (!c.isNull())
-            cre = cre.value_or(Decimal(0, 2)) + values::toDecimal(c);
-        if (!d.isNull())
-            deb = deb.value_or(Decimal(0, 2)) + values::toDecimal(d);
+        cre.add(c);
+        deb.add(d);
         // The banks' list holds the banks of BANCOS that have an entry.
         const QVariant banco = contas.value(r, QStringLiteral("BANCO"));
         if (banco.isNull() || !nomes.contains(banco.toString()))
@@ -135,8 +132,8 @@ Module::Saldos Module::readSaldos(ReportContext &ctx)
         if (!saldo.isNull() && Decimal(0, 2) < values::toDecimal(saldo))
             s.bancos[*at].contas.push_back({contas.text(r, QStringLiteral("CONTA")), values::toDecimal(saldo)});
     }
-    if (cre && deb)
-        s.saldo = QVariant::fromValue(*cre - *deb);
+    if (cre.v && deb.v)
+        s.saldo = QVariant::fromValue(*cre.v - *deb.v);
     // By name (none first), then code; the accounts by code.
     std::sort(s.bancos.begin(), s.bancos.end(),
               [](const Banco &a, const Banco &b) { return a.nome != b.nome ? a.nome < b.nome : a.banco < b.banco; });

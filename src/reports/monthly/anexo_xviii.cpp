@@ -5,7 +5,6 @@
 #include "firebird.h"
 #include "framework/headers.h"
 #include <cmath>
-#include <optional>
 
 namespace anexo_xviii {
 using namespace reports;
@@ -72,13 +71,11 @@ Module::Data Module::openData(ReportContext &ctx)
     a.addField(QStringLiteral("TOTAL"), FieldType::Decimal, 0, 2);
     a.reserve(contas.rowCount());
     // Sums as the database makes them: null over no value.
-    std::optional<Decimal> cre, deb;
+    values::Sum cre, deb;
     for (int r = 0; r < contas.rowCount(); ++r) {
         const QVariant c = contas.value(r, QStringLiteral("CREDI")), db = contas.value(r, QStringLiteral("DEBIT"));
-        if (!c.isNull())
-            cre = cre.value_or(Decimal(0, 2)) + values::toDecimal(c);
-        if (!db.isNull())
-            deb = deb.value_or(Decimal(0, 2)) + values::toDecimal(db);
+        cre.add(c);
+        deb.add(db);
         // The detail lists the accounts of registered banks only; the total takes every account.
         const QVariant banco = contas.value(r, QStringLiteral("BANCO"));
         if (banco.isNull() || !siglas.contains(banco.toString()))
@@ -87,8 +84,8 @@ Module::Data Module::openData(ReportContext &ctx)
         a.appendRow({banco, siglas.value(banco.toString()), contas.value(r, QStringLiteral("CONTA")), contas.value(r, QStringLiteral("RECUR")),
                      total});
     }
-    if (cre && deb)
-        d.total = QVariant::fromValue(*cre - *deb);
+    if (cre.v && deb.v)
+        d.total = QVariant::fromValue(*cre.v - *deb.v);
     // The bank group needs a bank's rows together.
     a.sortBy(QStringLiteral("BANCO;CONTA"));
     return d;
