@@ -108,8 +108,9 @@ TEST(Firebird, StampsDatesAndCodePageTextReadBackRowByRow)
                 continue;
             EXPECT_EQ(got.metaType(), types[c]);
             EXPECT_EQ(got, want);
-            if (c < 2)
+            if (c < 2) {
                 EXPECT_EQ(got.toDateTime().timeSpec(), Qt::LocalTime);
+            }
         }
     }
 }
